@@ -1,0 +1,14 @@
+#include "../Desktop.h"
+
+namespace platform {
+
+// The Linux build runs headless: there are no windows of other installers to find.
+bool switchToWindowOfClass(const std::string&) { return false; }
+
+bool comInitialize() { return true; }
+void comUninitialize() {}
+
+// Standard output is the terminal already.
+void openDebugConsole() {}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#include "../Profile.h"
+
+#include "../Files.h"
+#include "IniFile.h"
+
+namespace platform {
+namespace {
+
+// Settings files are small; anything larger is not one and reads as empty.
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
+IniFile load(const std::string& path) {
+  auto text = readFile(path, kMaxProfileBytes);
+  return IniFile::parse(text ? *text : std::string());
+}
+
+}  // namespace
+
+int readProfileInt(const std::string& path, const std::string& section, const std::string& key,
+                   int defaultValue) {
+  return load(path).intValue(section, key, defaultValue);
+}
+
+std::string readProfileString(const std::string& path, const std::string& section,
+                              const std::string& key, const std::string& defaultValue) {
+  return load(path).value(section, key).value_or(defaultValue);
+}
+
+}  // namespace platform

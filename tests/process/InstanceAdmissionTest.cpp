@@ -1,0 +1,110 @@
+// The real installer executable started as a child process, beside a helper that holds its
+// instance lock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ChildProcess.h"
+#include "platform/Files.h"
+#include "platform/Target.h"
+#include "src/Package/EmbeddedPackage.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string sibling(const std::string& name) {
+  return platform::joinPath(platform::ownModuleFolder(), name + platform::kExeSuffix);
+}
+
+// A private copy of the installer, so that its log and settings file are this test's own.
+class InstallerCopy {
+public:
+  InstallerCopy() {
+    exe_ = dir_.file(std::string("installer") + platform::kExeSuffix);
+    EXPECT_TRUE(platform::copyFile(sibling("installer"), exe_));
+  }
+  void settings(const std::string& text) { ASSERT_TRUE(dir_.write("bm_downloader.cfg", text)); }
+  // Runs it to the end and returns its log.
+  std::string run() {
+    platform::ChildProcess p;
+    EXPECT_TRUE(p.start(exe_, {}));
+    auto code = p.wait(60s);
+    EXPECT_EQ(code, 0);
+    return platform::readFile(dir_.file("installer.log"), 1 << 20).value_or("");
+  }
+
+private:
+  TempDir dir_;
+  std::string exe_;
+};
+
+class LockHolder {
+public:
+  explicit LockHolder(const std::string& name) {
+    marker_ = dir_.file("held");
+    EXPECT_TRUE(process_.start(sibling("lock_holder"), {name, marker_}));
+    for (int i = 0; i < 1000 && !platform::fileExists(marker_); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(platform::fileExists(marker_)) << "the helper never took the lock";
+  }
+  void kill() { process_.kill(); }
+
+private:
+  TempDir dir_;
+  std::string marker_;
+  platform::ChildProcess process_;
+};
+
+bool contains(const std::string& log, const std::string& line) {
+  return log.find(line) != std::string::npos;
+}
+
+TEST(InstanceAdmissionTest, SecondInstanceLeavesAtOnceAndTheNextRunsAfterTheHolderDies) {
+  InstallerCopy installer;
+  LockHolder holder("QMR_Downloader_512");
+  std::string refused = installer.run();
+  EXPECT_TRUE(contains(refused, " Already exist instance, id is: 512")) << refused;
+  EXPECT_FALSE(contains(refused, " Configure Load From File!")) << refused;
+  EXPECT_FALSE(contains(refused, " Wait exit 1")) << refused;
+
+  holder.kill();
+  InstallerCopy next;
+  std::string ran = next.run();
+  EXPECT_FALSE(contains(ran, "Already exist instance")) << ran;
+  for (const char* line : {" Configure Load From File!", " [Downloader Id]:512", " [Site Id]:412",
+                           " [Software Name]:Orvanta Screen Recorder",
+                           " [Remote Path]:https://www.example.com/downloads/OrvantaScreenRecorder_setup.exe",
+                           " [Process Name]:OrvantaScreenRecorder.exe", " Wait exit 1",
+                           " Wait exit 2", " Wait exit 3"}) {
+    EXPECT_TRUE(contains(ran, line)) << line << "\n" << ran;
+  }
+  EXPECT_LT(ran.find(" Wait exit 1"), ran.find(" Wait exit 2"));
+  EXPECT_LT(ran.find(" Wait exit 2"), ran.find(" Wait exit 3"));
+}
+
+TEST(InstanceAdmissionTest, AutoRunIgnoresTheHeldLock) {
+  InstallerCopy installer;
+  installer.settings("[Settings]\r\nAutoRun=1\r\n");
+  LockHolder holder("QMR_Downloader_512");
+  std::string log = installer.run();
+  EXPECT_FALSE(contains(log, "Already exist instance")) << log;
+  EXPECT_TRUE(contains(log, " Wait exit 3")) << log;
+}
+
+TEST(InstanceAdmissionTest, LockOfAnotherIdentifierDoesNotStopIt) {
+  InstallerCopy installer;
+  LockHolder holder("QMR_Downloader_513");
+  EXPECT_TRUE(contains(installer.run(), " Configure Load From File!"));
+}
+
+// This test executable carries no package, like an executable without the resource.
+TEST(EmbeddedPackageTest, ExecutableWithoutPackageOpensNone) {
+  EXPECT_FALSE(openEmbeddedPackage(nullptr, false));
+  EXPECT_FALSE(openEmbeddedPackage(nullptr, true));
+  PackageHandle none;
+  EXPECT_FALSE(findPackageEntry(none, "configure/configure.xml", true));
+}
+
+}  // namespace
