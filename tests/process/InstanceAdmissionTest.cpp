@@ -41,13 +41,15 @@ private:
   std::string exe_;
 };
 
-class LockHolder {
+// A helper process that holds something named until it is killed: the instance lock
+// (lock_holder) or, on Windows, a window of a given class (window_holder).
+class Holder {
 public:
-  explicit LockHolder(const std::string& name) {
+  Holder(const std::string& helper, const std::string& name) {
     marker_ = dir_.file("held");
-    EXPECT_TRUE(process_.start(sibling("lock_holder"), {name, marker_}));
+    EXPECT_TRUE(process_.start(sibling(helper), {name, marker_}));
     for (int i = 0; i < 1000 && !platform::fileExists(marker_); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(platform::fileExists(marker_)) << "the helper never took the lock";
+    EXPECT_TRUE(platform::fileExists(marker_)) << helper << " never took " << name;
   }
   void kill() { process_.kill(); }
 
@@ -63,7 +65,7 @@ bool contains(const std::string& log, const std::string& line) {
 
 TEST(InstanceAdmissionTest, SecondInstanceLeavesAtOnceAndTheNextRunsAfterTheHolderDies) {
   InstallerCopy installer;
-  LockHolder holder("QMR_Downloader_512");
+  Holder holder("lock_holder", "QMR_Downloader_512");
   std::string refused = installer.run();
   EXPECT_TRUE(contains(refused, " Already exist instance, id is: 512")) << refused;
   EXPECT_FALSE(contains(refused, " Configure Load From File!")) << refused;
@@ -87,7 +89,7 @@ TEST(InstanceAdmissionTest, SecondInstanceLeavesAtOnceAndTheNextRunsAfterTheHold
 TEST(InstanceAdmissionTest, AutoRunIgnoresTheHeldLock) {
   InstallerCopy installer;
   installer.settings("[Settings]\r\nAutoRun=1\r\n");
-  LockHolder holder("QMR_Downloader_512");
+  Holder holder("lock_holder", "QMR_Downloader_512");
   std::string log = installer.run();
   EXPECT_FALSE(contains(log, "Already exist instance")) << log;
   EXPECT_TRUE(contains(log, " Wait exit 3")) << log;
@@ -95,8 +97,21 @@ TEST(InstanceAdmissionTest, AutoRunIgnoresTheHeldLock) {
 
 TEST(InstanceAdmissionTest, LockOfAnotherIdentifierDoesNotStopIt) {
   InstallerCopy installer;
-  LockHolder holder("QMR_Downloader_513");
+  Holder holder("lock_holder", "QMR_Downloader_513");
   EXPECT_TRUE(contains(installer.run(), " Configure Load From File!"));
+}
+
+TEST(InstanceAdmissionTest, RunningWindowOfTheSameIdentifierTakesOver) {
+  if (!platform::kIsWindows) GTEST_SKIP() << "the Linux build is headless: there are no windows to find";
+  Holder window("window_holder", "BM_UI_Frame_512");
+  InstallerCopy installer;
+  std::string log = installer.run();
+  EXPECT_FALSE(contains(log, " Configure Load From File!")) << log;
+  EXPECT_FALSE(contains(log, "Already exist instance")) << log;  // it never got to the lock
+
+  InstallerCopy autoRun;  // with AutoRun the window is not looked for
+  autoRun.settings("[Settings]\r\nAutoRun=1\r\n");
+  EXPECT_TRUE(contains(autoRun.run(), " Wait exit 3"));
 }
 
 // This test executable carries no package, like an executable without the resource.
