@@ -50,7 +50,6 @@ for p in "${NATIVE_PKGS[@]}" "${WIN_PKGS[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${#missing[@]} packages"
-  [ $need_update = 1 ] || [ ! -d /var/lib/apt/lists ] || true
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 elif [ $need_update = 1 ]; then
