@@ -39,11 +39,6 @@ std::string joinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
-std::string fileNameOf(std::string_view path) {
-  auto pos = path.find_last_of("/\\");
-  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
-}
-
 bool fileExists(const std::string& path) {
   return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
