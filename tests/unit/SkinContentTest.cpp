@@ -171,12 +171,12 @@ TEST(SkinMarkupScan, TellsGoodTextsFromBadOnes) {
 // The printf conversions of a text that take an argument, in order; "?" for a '%' that starts
 // no valid conversion, which would make the formatting call read garbage.
 std::vector<std::string> conversions(const std::string& text) {
-  static const std::regex spec(R"(%(%|[-+ #0]*\d*(?:\.\d*)?[diouxXeEfFgGaAcs]))");
+  static const std::regex conversion(R"(%(%|[-+ #0]*\d*(?:\.\d*)?[diouxXeEfFgGaAcs]))");
   std::vector<std::string> out;
   for (std::size_t i = text.find('%'); i != std::string::npos; i = text.find('%', i)) {
     std::smatch hit;
     const std::string rest = text.substr(i);
-    if (!std::regex_search(rest, hit, spec, std::regex_constants::match_continuous)) {
+    if (!std::regex_search(rest, hit, conversion, std::regex_constants::match_continuous)) {
       out.push_back("?");
       ++i;
       continue;
