@@ -207,7 +207,7 @@ int CSingleUserLog::AddUserLog_funnel(const std::string& eventType, const std::s
   return sendFunnelWaiting(json, category, action);
 }
 
-void CSingleUserLog::enqueue(std::timed_mutex& lock, std::deque<UserLogRecord>& queue,
+void CSingleUserLog::enqueue(CTimedLock& lock, std::deque<UserLogRecord>& queue,
                              UserLogRecord record) {
   // A lock that stays busy for 200 ms costs the event, never the caller's time.
   if (!lock.try_lock_for(kLockWait)) return;
@@ -344,7 +344,7 @@ void CSingleUserLog::senderThread() {
   senderFinished_.notify_all();
 }
 
-void CSingleUserLog::drainOne(std::timed_mutex& lock, std::deque<UserLogRecord>& queue,
+void CSingleUserLog::drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue,
                               bool funnel) {
   if (!lock.try_lock_for(kLockWait)) return;
   if (queue.empty()) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "src/IUserLogDestination.h"
+#include "src/TimedLock.h"
 #include "src/IUserLogWindow.h"
 #include "src/UserLogFacts.h"
 #include "src/UserLogRecord.h"
@@ -92,11 +93,11 @@ private:
                      const std::string& label);
   int sendFunnelWaiting(const std::string& json, const std::string& category,
                         const std::string& action);
-  void enqueue(std::timed_mutex& lock, std::deque<UserLogRecord>& queue, UserLogRecord record);
+  void enqueue(CTimedLock& lock, std::deque<UserLogRecord>& queue, UserLogRecord record);
 
   void senderThread();
   bool queuesEmpty();
-  void drainOne(std::timed_mutex& lock, std::deque<UserLogRecord>& queue, bool funnel);
+  void drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue, bool funnel);
   void runVersionCheckOnce();
 
   UserLogFacts facts_;
@@ -118,8 +119,8 @@ private:
   std::atomic<int> toolkitErrorStep_{1};
   std::atomic<bool> versionCheckPending_{true};
 
-  std::timed_mutex ga4Lock_;
-  std::timed_mutex funnelLock_;
+  CTimedLock ga4Lock_;
+  CTimedLock funnelLock_;
   std::deque<UserLogRecord> ga4Queue_;
   std::deque<UserLogRecord> funnelQueue_;
 

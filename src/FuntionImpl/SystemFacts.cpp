@@ -207,4 +207,25 @@ int GetDriveBusType(wchar_t letter) {
   return valid ? platform::driveBusType(static_cast<char>(letter)) : 0;
 }
 
+std::size_t Utf16Length(const std::string& utf8) {
+  std::size_t units = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) == 0x80) continue;  // continuation bytes
+    units += c >= 0xF0 ? 2 : 1;        // four-byte sequences are surrogate pairs
+  }
+  return units;
+}
+
+std::string ReadRegText(platform::RegistryRoot root, const std::string& subkey, const std::string& name) {
+  constexpr std::size_t kMaxBytes = 260;
+  auto text = platform::readRegistryText(root, subkey, name);
+  if (!text || (Utf16Length(*text) + 1) * 2 > kMaxBytes) return {};
+  return *text;
+}
+
+bool WriteRegText(platform::RegistryRoot root, const std::string& subkey, const std::string& name,
+                  const std::string& text) {
+  return platform::writeRegistryText(root, subkey, name, text);
+}
+
 }  // namespace FuntionImpl

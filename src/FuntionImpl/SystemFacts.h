@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 
 namespace FuntionImpl {
@@ -27,6 +28,13 @@ double GetScreenSize(int* width, int* height);
 // Replaces the path's volume root with the fixed, non-USB volume that has the most free space.
 void MoveToRoomiestDrive(std::string& path);
 int GetDriveBusType(wchar_t letter);
+// A text value of at most 260 bytes as UTF-16 with its terminator (129 characters); empty when
+// the key or value is missing or the text is longer.
+std::string ReadRegText(platform::RegistryRoot root, const std::string& subkey, const std::string& name);
+bool WriteRegText(platform::RegistryRoot root, const std::string& subkey, const std::string& name,
+                  const std::string& text);
+// UTF-16 code units of a UTF-8 text.
+std::size_t Utf16Length(const std::string& utf8);
 
 // The tables behind the answers above, for any input.
 std::string OsNameOf(std::optional<std::string> currentBuild, std::optional<platform::OsVersion> nt,
