@@ -1,7 +1,8 @@
 #pragma once
 // The small GET of the maker's text services: WinINet on Windows (it follows the system's proxy
 // configuration), libcurl on Linux. Connect and receive limits of 6 s, the reply only on status
-// 200. TLS is verified; caBundle names extra trusted authorities (tests), "" the system's.
+// 200. TLS is verified; caBundle names the authority file to trust instead of the system's
+// (tests), "" the system's.
 #include <cstddef>
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "src/FuntionImpl/LoopbackUrl.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ int CurlHttpClient::request(const std::string& url, const std::string& header,
   }
   Sink sink;
   const std::string proxyText = proxy();
+  // A test authority only ever stands in for the system's trust with loopback servers; a
+  // settings file cannot make the installer trust another party for real hosts.
+  const std::string caBundle = isLoopbackUrl(url) ? options_.caBundle : std::string();
 
   // Configuration: a failing step is logged and the rest of the configuration is skipped; the
   // request still goes on. Peer and host verification are libcurl's defaults (on) and stay on.
@@ -100,7 +104,7 @@ int CurlHttpClient::request(const std::string& url, const std::string& header,
   const std::vector<Step> configuration = {
       {[&] { return options_.cookieFile.empty() ? CURLE_OK : curl_easy_setopt(curl, CURLOPT_COOKIEJAR, options_.cookieFile.c_str()); }, nullptr, true},
       {[&] { return options_.cookieFile.empty() ? CURLE_OK : curl_easy_setopt(curl, CURLOPT_COOKIEFILE, options_.cookieFile.c_str()); }, nullptr, true},
-      {[&] { return options_.caBundle.empty() ? CURLE_OK : curl_easy_setopt(curl, CURLOPT_CAINFO, options_.caBundle.c_str()); }, nullptr, true},
+      {[&] { return caBundle.empty() ? CURLE_OK : curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.c_str()); }, nullptr, true},
       {[&] { return curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""); }, nullptr, true},
       {[&] { return proxyText.empty() ? CURLE_OK : curl_easy_setopt(curl, CURLOPT_PROXY, proxyText.c_str()); }, nullptr, true},
       {[&] { return curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L); }, "Failed to set connection time out [%d]\n", true},

@@ -12,7 +12,7 @@ public:
   struct Options {
     std::string cookieFile;      // cookie jar and cookie file; "" for none
     std::string errorLogFolder;  // step failures go to ".log" here when the folder exists
-    std::string caBundle;        // extra trusted authorities (tests); "" the system's
+    std::string caBundle;        // the authority trusted for loopback servers (tests); "" the system's
   };
 
   explicit CurlHttpClient(Options options);

@@ -9,7 +9,9 @@
 #include "platform/Identity.h"
 #include "platform/SmallHttpGet.h"
 #include "platform/SystemInfo.h"
+#include "src/FuntionImpl/LoopbackUrl.h"
 #include "src/FuntionImpl/SystemFacts.h"
+#include "weblog/IpGeoCsv.h"
 #include "weblog/SoftDataReportBuilder.h"
 #include "weblog/UrlEncoding.h"
 
@@ -55,14 +57,6 @@ std::string compactGuid(const platform::Guid& g) {
   return text;
 }
 
-std::vector<std::string> splitCsv(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, ',')) fields.push_back(field);
-  return fields;
-}
-
 }  // namespace
 
 WebLog::WebLog(WebLogSettings settings)
@@ -82,7 +76,8 @@ CurlHttpClient::Options WebLog::clientOptions() const {
 }
 
 int WebLog::get(const std::string& url, std::string& reply) const {
-  return platform::smallHttpGet(url, reply, settings_.caBundle);
+  // A test authority is trusted for loopback servers only (see CurlHttpClient).
+  return platform::smallHttpGet(url, reply, isLoopbackUrl(url) ? settings_.caBundle : std::string());
 }
 
 std::string WebLog::serviceBaseUrl() const {
@@ -180,21 +175,12 @@ void WebLog::lookUpPublicIp() {
   get(url, reply);
   for (int attempt = 1; attempt < kIpLookupAttempts && reply.find("success") == std::string::npos; ++attempt)
     get(url, reply);
-  if (reply.find("success") == std::string::npos) return;
-  // status,country,countryCode,region,regionName,city,...,query
-  std::istringstream lines(reply);
-  std::string line;
-  while (std::getline(lines, line)) {
-    line = trim(line);
-    if (line.rfind("success", 0) != 0) continue;
-    const auto fields = splitCsv(line);
-    const auto lastComma = line.rfind(',');
-    std::lock_guard lock(mutex_);
-    country_ = fields.size() > 1 ? fields[1] : std::string();
-    city_ = fields.size() > 5 ? fields[5] : std::string();
-    publicIp_ = line.substr(lastComma + 1);
-    return;
-  }
+  auto location = parseIpGeoCsv(reply);
+  if (!location) return;
+  std::lock_guard lock(mutex_);
+  country_ = location->country;
+  city_ = location->city;
+  publicIp_ = location->ip;
 }
 
 // ---------------------------------------------------------------------------------------------

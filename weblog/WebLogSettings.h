@@ -15,7 +15,7 @@ struct WebLogSettings {
   std::string ticketBase;        // "/api/v1/ticket/feedback"
   std::string workingDir;        // where "test" and "proxy.txt" are looked for
   std::string exeFolder;         // the cookie file "cloud" and the error log folder "Logs"
-  std::string caBundle;          // extra trusted authorities for TLS (tests); "" the system's
+  std::string caBundle;          // authority file trusted for loopback servers (tests); "" the system's
 
   static WebLogSettings ofThisProcess();
 };
