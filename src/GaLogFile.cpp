@@ -2,9 +2,8 @@
 
 #include <json/json.h>
 
-#include <memory>
-
 #include "platform/Files.h"
+#include "src/FuntionImpl/JsonText.h"
 
 namespace {
 
@@ -18,13 +17,7 @@ Json::Value readObject(const std::string& path, bool* exists) {
   Json::Value root(Json::objectValue);
   auto text = platform::readFile(path, kMaxBytes);
   if (!text) return root;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value parsed;
-  std::string errors;
-  if (reader->parse(text->data(), text->data() + text->size(), &parsed, &errors) &&
-      parsed.isObject())
-    root = parsed;
+  if (auto parsed = FuntionImpl::ParseJson(*text); parsed && parsed->isObject()) root = *parsed;
   return root;
 }
 

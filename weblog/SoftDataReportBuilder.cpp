@@ -2,7 +2,7 @@
 
 #include <json/json.h>
 
-#include <memory>
+#include "src/FuntionImpl/JsonText.h"
 
 namespace {
 
@@ -12,14 +12,9 @@ Json::Value member(const Json::Value& input, const char* name, const Json::Value
 }
 
 Json::Value parseObject(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["stackLimit"] = 200;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value parsed;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors) || !parsed.isObject())
-    return Json::Value(Json::objectValue);
-  return parsed;
+  auto parsed = FuntionImpl::ParseJson(text);
+  if (!parsed || !parsed->isObject()) return Json::Value(Json::objectValue);
+  return *parsed;
 }
 
 Json::Value common(const Json::Value& in, const ReportComputed& c) {

@@ -333,9 +333,10 @@ TEST_F(SingleUserLogTest, DayMarkerMakesOnlyTheFirstRunOfADayNew) {
 }
 
 TEST_F(SingleUserLogTest, DayMarkerThatIsNotOursIsRewritten) {
-  const char* bad[] = {"", "not json", "[1,2]", R"({"year":"2026","month":12,"day":13})",
-                       R"({"year":2026,"month":12,"day":13,"version":7})"};
-  for (const char* text : bad) {
+  const std::string bad[] = {"", "not json", "[1,2]", R"({"year":"2026","month":12,"day":13})",
+                             R"({"year":2026,"month":12,"day":13,"version":7})",
+                             "{\"a\":" + std::string(5000, '[')};
+  for (const std::string& text : bad) {
     ASSERT_TRUE(dir.write("galog.json", text));
     CSingleUserLog log(facts(), nullptr);
     log.InitUserLog(1, "P", "", false, dir.path(), 1, nullptr);

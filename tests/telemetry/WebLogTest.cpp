@@ -198,7 +198,9 @@ TEST_F(WebLogTest, FunnelReportCarriesTheCommonMembers) {
 
 TEST_F(WebLogTest, UnparsableFunnelStillReportsDefaults) {
   WebLog log(settings());
-  for (const char* text : {"", "not json", "[1,2,3]", "{\"pid\":", "\"text\""}) {
+  const std::string texts[] = {"", "not json", "[1,2,3]", "{\"pid\":", "\"text\"",
+                               "{\"actions\":" + std::string(5000, '[')};
+  for (const std::string& text : texts) {
     standIn.reset();
     EXPECT_EQ(0, log.SoftDataReport(text)) << text;
     auto posts = standIn.recorded("/collect");
