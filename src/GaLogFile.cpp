@@ -34,6 +34,8 @@ bool memberEquals(const Json::Value& root, const char* name, int value) {
 
 }  // namespace
 
+std::mutex CGaLogFile::mutex_;
+
 bool CGaLogFile::CheckNewDay(const LocalDate& today) {
   std::lock_guard lock(mutex_);
   bool exists = false;

@@ -20,6 +20,7 @@ public:
   bool CheckVersion(const std::string& toolsVersion);
 
 private:
-  std::mutex mutex_;  // the two checks may run on different threads
+  // The two checks may run on different threads, and through different objects for one file.
+  static std::mutex mutex_;
   std::string path_;
 };

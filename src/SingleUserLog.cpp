@@ -123,29 +123,23 @@ CSingleUserLog::Context CSingleUserLog::context() const {
   return context_;
 }
 
-std::string CSingleUserLog::galogPath() const {
-  const std::string dir = context().workDir;
-  return dir.empty() ? std::string() : platform::joinPath(dir, CGaLogFile::kFileName);
-}
-
 void CSingleUserLog::InitUserLog(int siteId, const std::string& productName,
                                  const std::string& extraDownloadUrl, bool isToolkit,
                                  const std::string& workDir, int mainPid, IUserLogWindow* window) {
-  {
-    std::lock_guard lock(contextMutex_);
-    context_.siteId = siteId;
-    context_.productName = productName;
-    context_.extraDownloadUrl = extraDownloadUrl;
-    context_.isToolkit = isToolkit;
-    context_.workDir = workDir;
-    context_.mainPid = mainPid;
-    context_.window = window;
-    galog_ = workDir.empty() ? nullptr
-                             : std::make_unique<CGaLogFile>(platform::joinPath(workDir, CGaLogFile::kFileName));
-  }
-  const bool newDay = galog_ ? galog_->CheckNewDay(facts_.today()) : false;
+  std::shared_ptr<CGaLogFile> galog =
+      workDir.empty() ? nullptr
+                      : std::make_shared<CGaLogFile>(platform::joinPath(workDir, CGaLogFile::kFileName));
+  const bool newDay = galog ? galog->CheckNewDay(facts_.today()) : false;
   std::lock_guard lock(contextMutex_);
+  context_.siteId = siteId;
+  context_.productName = productName;
+  context_.extraDownloadUrl = extraDownloadUrl;
+  context_.isToolkit = isToolkit;
+  context_.workDir = workDir;
+  context_.mainPid = mainPid;
+  context_.window = window;
   context_.isNewDay = newDay;
+  galog_ = std::move(galog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,11 +263,12 @@ std::string CSingleUserLog::BuildFunnelJson(const std::string& eventType,
 void CSingleUserLog::runVersionCheckOnce() {
   // Needs the work folder; before InitUserLog names one the check waits for a later record.
   if (!versionCheckPending_) return;
-  std::unique_lock lock(contextMutex_);
-  if (!galog_) return;
-  if (!versionCheckPending_.exchange(false)) return;
-  CGaLogFile* galog = galog_.get();
-  lock.unlock();
+  std::shared_ptr<CGaLogFile> galog;
+  {
+    std::lock_guard lock(contextMutex_);
+    if (!galog_ || !versionCheckPending_.exchange(false)) return;
+    galog = galog_;
+  }
   galog->CheckVersion(facts_.toolsVersion);
 }
 

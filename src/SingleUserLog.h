@@ -84,7 +84,6 @@ private:
   bool autoRun() const;
   std::shared_ptr<IUserLogDestination> destination() const;
   Context context() const;
-  std::string galogPath() const;
 
   void mirrorFlowError(const std::string& category, const std::string& action,
                        const std::string& label);
@@ -111,7 +110,7 @@ private:
 
   mutable std::mutex contextMutex_;
   Context context_;
-  std::unique_ptr<CGaLogFile> galog_;
+  std::shared_ptr<CGaLogFile> galog_;  // guarded by contextMutex_; replaced by InitUserLog
 
   std::atomic<bool> flowErrorStarted_{false};
   std::atomic<bool> toolkitErrorStarted_{false};
