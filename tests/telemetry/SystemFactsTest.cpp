@@ -1,6 +1,7 @@
 // The machine facts' tables, the distribution channels and the registry store.
 #include <gtest/gtest.h>
 
+#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Target.h"
 #include "src/CConfigure/CDeployment.h"
@@ -122,6 +123,13 @@ TEST(SystemFactsTest, ThisMachineAnswers) {
   EXPECT_GT(GetScreenSize(&w, &h), 0.0);
   EXPECT_GT(w, 0);
   EXPECT_EQ("", GetFileVersionText("no-such-file"));
+}
+
+TEST(SystemFactsTest, ProgramVersionComesFromItsBuild) {
+  // Windows reads the version resource of installer.exe; Linux answers for the running program
+  // from its build data.
+  const std::string program = platform::kIsWindows ? INSTALLER_EXE_PATH : platform::ownModulePath();
+  EXPECT_EQ(PROJECT_VERSION_TEXT, GetFileVersionText(program));
 }
 
 TEST(DistributionChannelTest, TrafficTypeAndChannel) {
