@@ -11,7 +11,6 @@
 #include "src/FuntionImpl/DistributionChannel.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/GaLogFile.h"
-#include "src/WebLogDestination.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ std::shared_ptr<IUserLogDestination>& processDestination() {
   static std::shared_ptr<IUserLogDestination> destination;
   return destination;
 }
-bool processDestinationChosen = false;  // guarded by processDestinationMutex
 std::atomic<CSingleUserLog*> processInstance{nullptr};
 
 // The part of the file name between its last "_" and its last "." (to the end of the name when
@@ -55,10 +53,6 @@ std::string styled(const Json::Value& value) {
 CSingleUserLog& CSingleUserLog::instance() {
   static CSingleUserLog log(UserLogFacts::ofThisProcess(), [] {
     std::lock_guard lock(processDestinationMutex);
-    if (!processDestinationChosen) {
-      processDestination() = makeWebLogDestination();
-      processDestinationChosen = true;
-    }
     return processDestination();
   }());
   processInstance = &log;
@@ -71,7 +65,6 @@ void CSingleUserLog::UseDestination(std::shared_ptr<IUserLogDestination> destina
   {
     std::lock_guard lock(processDestinationMutex);
     processDestination() = destination;
-    processDestinationChosen = true;
   }
   // Replacing the destination of a running instance; this call never creates the instance.
   if (auto* log = existingInstance()) log->SetDestination(std::move(destination));

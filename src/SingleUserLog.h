@@ -4,9 +4,10 @@
 // never wait for the network unless they ask to: records are queued and one sender thread
 // delivers them, trying each at most four times.
 //
-// The installer uses the process-wide instance(). Before its first use, command-line tools,
-// benchmarks and tests call UseDestination() with a destination that sends nothing or records,
-// so that only the installer itself reaches the analytics services.
+// The installer uses the process-wide instance(). Its records go where UseDestination() says:
+// the installer's entry chooses the web log client; any other program that links this code
+// (tests, command-line tools, benchmarks) sends nowhere unless it chooses a destination, so
+// that only the installer itself ever reaches the analytics services.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -29,7 +30,7 @@ public:
   static constexpr int kNoClientResult = -1;
 
   // The process-wide event log, created on first use with the facts of this process and the
-  // destination chosen by UseDestination (the web log client unless one was chosen).
+  // destination chosen by UseDestination (none until one is chosen: records are dropped).
   static CSingleUserLog& instance();
   // The process-wide event log if something created it, else nullptr (never creates it).
   static CSingleUserLog* existingInstance();

@@ -16,6 +16,7 @@
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
 #include "src/SingleUserLog.h"
+#include "src/WebLogDestination.h"
 
 // Window class of the main window; empty when the package gave no identifier.
 std::string frameClassName;
@@ -57,6 +58,9 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
   std::fputs("test", stdout);
   std::fflush(stdout);
   setupLogging(startupLogPath());
+  // The installer's events go to the analytics services through the web log client; other
+  // programs built from this code choose their own destination or send nothing.
+  CSingleUserLog::UseDestination(makeWebLogDestination());
 
   const bool autoRun = FuntionImpl::IsAutoRun();
   if (handOverToRunningInstaller(module, autoRun)) return 0;
