@@ -15,6 +15,8 @@
 #include "src/Common/StartupRules.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
+#include "src/SingleUserLog.h"
+#include "src/WebLogDestination.h"
 
 // Window class of the main window; empty when the package gave no identifier.
 std::string frameClassName;
@@ -43,7 +45,8 @@ void shutdown(PackageHandle& toolkitPackage, platform::InstanceLock& instanceMut
   closePackage(toolkitPackage);  // the toolkit's copy of the package
   instanceMutex.release();
   LOG(INFO) << " Wait exit 2";
-  // The event log's sender thread is drained here once the event log exists.
+  // Everything the event log queued is delivered (or dropped after its retries) before exit.
+  if (auto* eventLog = CSingleUserLog::existingInstance()) eventLog->WaitThreadForExit();
   LOG(INFO) << " Wait exit 3";
   platform::comUninitialize();
 }
@@ -55,6 +58,9 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
   std::fputs("test", stdout);
   std::fflush(stdout);
   setupLogging(startupLogPath());
+  // The installer's events go to the analytics services through the web log client; other
+  // programs built from this code choose their own destination or send nothing.
+  CSingleUserLog::UseDestination(makeWebLogDestination());
 
   const bool autoRun = FuntionImpl::IsAutoRun();
   if (handOverToRunningInstaller(module, autoRun)) return 0;
