@@ -85,7 +85,9 @@ Control* Container::findAt(Point p) {
   if (!isVisible() || !rect_.contains(p)) return nullptr;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it)
     if (Control* c = (*it)->findAt(p)) return c;
-  return Control::findAt(p);
+  // Containers only arrange: a point on a container's empty area hits nothing, so a layout
+  // stacked over another (the hidden configuration) does not swallow its clicks.
+  return nullptr;
 }
 
 void Container::setEnabled(bool enabled) {
