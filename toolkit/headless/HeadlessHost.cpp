@@ -128,7 +128,7 @@ bool HeadlessHost::waitForPost(std::chrono::steady_clock::time_point until) {
 bool HeadlessHost::runUntil(const std::function<bool()>& done) {
   while (!done()) {
     if (pumpOne()) continue;
-    if (idle_ && idle_()) continue;
+    if (idle_ && (idle_() || done())) continue;
     if (fireNextTimer()) continue;
     // Nothing here can move any more; only another thread's message can. A test's manual
     // clock gives up after the idle limit instead of hanging.
