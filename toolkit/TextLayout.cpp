@@ -100,23 +100,24 @@ void TextLayout::addToken(const std::string& token, const TextRun& run, const Fo
     newLine();
   }
   if (lines_.back().width == 0 && s.cx > width_ && token.size() > 1) {
-    // One word longer than the line: cut it where it no longer fits.
+    // One word longer than the line: cut it where it no longer fits. Character widths are
+    // added up rather than remeasuring the growing piece, so a long word costs linear time.
     std::string part;
+    int partWidth = 0;
     for (std::size_t i = 0; i < token.size();) {
       std::size_t n = std::min(seqLen(static_cast<unsigned char>(token[i])), token.size() - i);
-      std::string next = part + token.substr(i, n);
-      if (!part.empty() && metrics_.measure(next, font).cx > width_) {
-        Size ps = metrics_.measure(part, font);
-        append(part, run, font, ps.cx, ps.cy);
+      int w = metrics_.measure(std::string_view(token).substr(i, n), font).cx;
+      if (!part.empty() && partWidth + w > width_) {
+        append(part, run, font, partWidth, s.cy);
         newLine();
-        part = token.substr(i, n);
-      } else {
-        part = std::move(next);
+        part.clear();
+        partWidth = 0;
       }
+      part.append(token, i, n);
+      partWidth += w;
       i += n;
     }
-    Size ps = metrics_.measure(part, font);
-    append(part, run, font, ps.cx, ps.cy);
+    append(part, run, font, partWidth, s.cy);
     return;
   }
   append(token, run, font, s.cx, s.cy);
@@ -129,12 +130,16 @@ void TextLayout::applyEllipsis() {
     if (line.width <= width_ || line.pieces.empty()) continue;
     PlacedText& last = line.pieces.back();
     int start = last.box.left;
-    std::string text = last.text;
-    while (!text.empty()) {
-      std::size_t cut = text.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-      text.resize(cut);
-      if (start + metrics_.measure(text + "...", last.font).cx <= width_) break;
+    const int room = width_ - start - metrics_.measure("...", last.font).cx;
+    std::string text;
+    int used = 0;
+    for (std::size_t i = 0; i < last.text.size();) {
+      std::size_t n = std::min(seqLen(static_cast<unsigned char>(last.text[i])), last.text.size() - i);
+      int w = metrics_.measure(std::string_view(last.text).substr(i, n), last.font).cx;
+      if (used + w > room) break;
+      text.append(last.text, i, n);
+      used += w;
+      i += n;
     }
     last.text = text + "...";
     last.box.right = start + metrics_.measure(last.text, last.font).cx;
