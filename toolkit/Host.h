@@ -41,6 +41,9 @@ public:
   virtual void destroy() = 0;
   virtual void openDropDown(Combo& combo) = 0;
   virtual void openEditor(Edit& edit) = 0;
+  // The layout is loaded: the window may now follow its Window attributes (transparency,
+  // shadow).
+  virtual void layoutLoaded() {}
 };
 
 class Host {
@@ -66,6 +69,9 @@ public:
   // Runs until `done` answers true, dispatching everything meanwhile. False when the loop
   // cannot go on (headless: nothing left that could ever make `done` true).
   virtual bool runUntil(const std::function<bool()>& done) = 0;
+  // A closed window's native part. The backend frees it once none of its own code can still be
+  // running (a window may close itself from inside one of its message handlers).
+  virtual void retire(std::unique_ptr<NativeWindow> native) { native.reset(); }
 };
 
 }  // namespace ui

@@ -60,6 +60,7 @@ bool WindowBase::loadLayout() {
   auto root = builder.load(GetSkinFile());
   if (!root) return false;
   pm_.setRoot(std::move(root));
+  if (native_) native_->layoutLoaded();
   const Size size = pm_.window().size;
   if (native_ && size.cx > 0 && size.cy > 0) {
     Rect b = native_->bounds();
@@ -168,7 +169,7 @@ void WindowBase::destroyWindow(int closeValue) {
   pm_.setNativeWindow(nullptr);
   std::unique_ptr<NativeWindow> native = std::move(native_);
   native->destroy();
-  native.reset();
+  Toolkit::host().retire(std::move(native));
   OnFinalMessage();
 }
 
