@@ -78,6 +78,46 @@ TEST_F(ShippedLayoutTest, ProgressPageAndResultPageSizes) {
   EXPECT_EQ(sizeOnly(w.rectOf("retry_btn")), (Rect{0, 0, 200, 46}));
 }
 
+// Every shown control lies inside its parent, so nothing is cut off, on every page the
+// window shows (the banner slides stand in a row on purpose; the carousel moves them).
+TEST_F(ShippedLayoutTest, NothingShownIsCutOff) {
+  LayoutWindow w("InstallMainWnd.xml");
+  ASSERT_TRUE(w.open());
+  std::vector<std::string> cut;
+  std::function<void(ui::Control*)> walk = [&](ui::Control* c) {
+    auto* box = static_cast<ui::Container*>(c->getInterface("Container"));
+    // A container squeezed to nothing (the settings panel of the compact window) is not shown.
+    if (!box || c->pos().empty() || c->getInterface("Combo") || c->name() == "hor_banner") return;
+    for (int i = 0; i < box->count(); ++i) {
+      ui::Control* child = box->itemAt(i);
+      if (!child->isVisible()) continue;
+      if (child->pos().intersect(c->pos()) != child->pos() && !child->pos().empty())
+        cut.push_back((child->name().empty() ? std::string(child->className()) : child->name()) + " in " +
+                      (c->name().empty() ? std::string(c->className()) : c->name()));
+      walk(child);
+    }
+  };
+  auto check = [&](const char* state) {
+    w.paintManager().updateLayout();
+    walk(w.paintManager().root());
+    EXPECT_TRUE(cut.empty()) << state << ": " << cut.front();
+    cut.clear();
+  };
+  w.setBounds({0, 0, 650, 371});
+  check("compact");
+  w.setBounds({0, 0, 650, 571});
+  check("settings");
+  w.find<ui::TabLayout>("page_layout", "TabLayout")->selectItem(1);
+  w.setBounds({0, 0, 650, 371});
+  check("success");
+  w.FindControl("layout_install_ok")->setVisible(false);
+  w.FindControl("layout_install_fail")->setVisible(true);
+  check("failure");
+  w.find<ui::TabLayout>("main_tablayout", "TabLayout")->selectItem(1);
+  w.setBounds({0, 0, 650, 360});
+  check("progress");
+}
+
 TEST_F(ShippedLayoutTest, MainWindowInitialStates) {
   LayoutWindow w("InstallMainWnd.xml");
   ASSERT_TRUE(w.open());

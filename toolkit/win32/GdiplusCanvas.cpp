@@ -143,7 +143,11 @@ void GdiplusCanvas::drawLine(PointF from, PointF to, const Pen& pen) {
 
 void GdiplusCanvas::pushClip(const Rect& r) {
   clips_.push_back(g_.Save());
+  // Clips are whole pixels; the half-pixel offset used for drawing would cut off the last row
+  // and column of every control.
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
   g_.SetClip(Gdiplus::Rect(r.left, r.top, r.width(), r.height()), Gdiplus::CombineModeIntersect);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
 }
 
 void GdiplusCanvas::popClip() {
