@@ -41,7 +41,6 @@ const Gdiplus::StringFormat* typographic() {
 GdiplusCanvas::GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale)
     : g_(graphics), fonts_(fonts), scale_(dpiScale) {
   g_.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(textHint));
-  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
 }
 
 Size GdiplusCanvas::measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font) {
@@ -77,9 +76,10 @@ void GdiplusCanvas::fillRoundRect(const Rect& r, Size round, Color c) {
 
 void GdiplusCanvas::drawBorder(const Rect& r, int width, Color c, Size round) {
   Gdiplus::Pen pen(argb(c), static_cast<Gdiplus::REAL>(width));
-  // The stroke lies inside the rectangle.
-  float inset = width / 2.0f;
-  Gdiplus::RectF box(r.left + inset, r.top + inset, r.width() - 2 * inset, r.height() - 2 * inset);
+  // The stroke lies inside the rectangle: with pixel centres on whole coordinates a pen of
+  // width w centred (w - 1) / 2 inside the edge covers exactly the outer w pixels.
+  float inset = (width - 1) / 2.0f;
+  Gdiplus::RectF box(r.left + inset, r.top + inset, r.width() - 2 * inset - 1, r.height() - 2 * inset - 1);
   Gdiplus::GraphicsPath path;
   roundedPath(path, box, {std::max(0, round.cx - width / 2), std::max(0, round.cy - width / 2)});
   g_.SetSmoothingMode(round.cx > 0 ? Gdiplus::SmoothingModeAntiAlias : Gdiplus::SmoothingModeNone);
@@ -97,6 +97,8 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
     attributes.SetColorMatrix(&m);
   }
   g_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  // Scaled pictures sample pixel centres; without the half-pixel offset their edges blur.
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
     g_.DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
@@ -105,6 +107,7 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   const Rect& c = corner;
   if (c == Rect{}) {
     part(dest.left, dest.top, dest.right, dest.bottom, source.left, source.top, source.right, source.bottom);
+    g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
     return;
   }
   const int dx[4] = {dest.left, dest.left + c.left, dest.right - c.right, dest.right};
@@ -114,6 +117,7 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       part(dx[col], dy[row], dx[col + 1], dy[row + 1], sx[col], sy[row], sx[col + 1], sy[row + 1]);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 
 void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) {
@@ -143,11 +147,7 @@ void GdiplusCanvas::drawLine(PointF from, PointF to, const Pen& pen) {
 
 void GdiplusCanvas::pushClip(const Rect& r) {
   clips_.push_back(g_.Save());
-  // Clips are whole pixels; the half-pixel offset used for drawing would cut off the last row
-  // and column of every control.
-  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
   g_.SetClip(Gdiplus::Rect(r.left, r.top, r.width(), r.height()), Gdiplus::CombineModeIntersect);
-  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
 }
 
 void GdiplusCanvas::popClip() {
