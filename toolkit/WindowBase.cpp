@@ -16,6 +16,7 @@ WindowBase::~WindowBase() {
   for (auto& [id, timer] : timers_)
     if (Toolkit::hasHost()) Toolkit::host().stopTimer(timer);
   pm_.setNativeWindow(nullptr);
+  std::lock_guard guard(nativeLock_);
   if (native_) native_->destroy();
 }
 
@@ -44,8 +45,12 @@ bool WindowBase::Create(WindowBase* owner, const std::string& title, WindowStyle
                         const Rect& bounds) {
   if (native_ || !Toolkit::hasHost()) return false;
   owner_ = owner;
-  native_ = Toolkit::host().createWindow(*this, owner ? owner->nativeWindow() : nullptr,
-                                         GetWindowClassName(), title, style, bounds);
+  auto native = Toolkit::host().createWindow(*this, owner ? owner->nativeWindow() : nullptr,
+                                            GetWindowClassName(), title, style, bounds);
+  {
+    std::lock_guard guard(nativeLock_);
+    native_ = std::move(native);
+  }
   if (!native_) return false;
   pm_.setNativeWindow(native_.get());
   Rect b = native_->bounds();
@@ -104,6 +109,7 @@ void WindowBase::Minimize() {
 }
 
 bool WindowBase::PostMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  std::lock_guard guard(nativeLock_);
   return native_ && native_->post(msg, wParam, lParam);
 }
 
@@ -167,8 +173,12 @@ void WindowBase::destroyWindow(int closeValue) {
     modal_.reset();
   }
   pm_.setNativeWindow(nullptr);
-  std::unique_ptr<NativeWindow> native = std::move(native_);
-  native->destroy();
+  std::unique_ptr<NativeWindow> native;
+  {
+    std::lock_guard guard(nativeLock_);
+    native = std::move(native_);
+    native->destroy();
+  }
   Toolkit::host().retire(std::move(native));
   OnFinalMessage();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,7 @@ public:
   void Close(int value = 1);
   void SetIcon(int resourceId);
   void Minimize();
+  // Thread-safe: any thread may post while the window exists; afterwards it answers false.
   bool PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   void* GetHWND() const;
@@ -89,6 +91,8 @@ private:
     int value = 0;
   };
   std::unique_ptr<NativeWindow> native_;
+  // Worker threads post to the window while the UI thread may be closing it.
+  mutable std::mutex nativeLock_;
   WindowBase* owner_ = nullptr;
   std::map<std::string, Handler> handlers_;
   std::map<int, Host::TimerId> timers_;

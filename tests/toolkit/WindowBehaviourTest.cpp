@@ -1,5 +1,6 @@
 // Driving windows headless: notifications by name, option groups, combo selection, links,
 // control and window timers on the test clock, posted messages and modal loops.
+#include <atomic>
 #include <thread>
 
 #include "tests/toolkit/ToolkitFixture.h"
@@ -134,6 +135,33 @@ TEST_F(WindowBehaviourTest, ControlTimersRunOnTheTestClock) {
   box->remove(timed);
   EXPECT_EQ(host_->timerCount(), 0u);
   host_->advance(1000);
+}
+
+// The banner carousel is a control outside the layout tree that still needs timers.
+TEST_F(WindowBehaviourTest, ControlOutsideTheTreeGetsTimers) {
+  auto outside = std::make_unique<TimerControl>();
+  outside->setManager(&pm(), nullptr);
+  ASSERT_TRUE(outside->setTimer(6375, 20));
+  host_->advance(60);
+  EXPECT_EQ(outside->fired, (std::vector<int>{6375, 6375, 6375}));
+  outside.reset();  // gone: its timer with it
+  EXPECT_EQ(host_->timerCount(), 0u);
+  host_->advance(100);
+}
+
+TEST_F(WindowBehaviourTest, PostingRacesClosingSafely) {
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    while (!stop) w.PostMessage(2950, 0, 0);
+  });
+  host_->pump();
+  w.Close(0);
+  host_->pump();
+  EXPECT_FALSE(w.isAlive());
+  EXPECT_FALSE(w.PostMessage(2950, 0, 0));
+  stop = true;
+  worker.join();
+  host_->pump();
 }
 
 TEST_F(WindowBehaviourTest, WindowTimersAndPostedMessages) {
