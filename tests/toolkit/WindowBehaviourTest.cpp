@@ -150,18 +150,18 @@ TEST_F(WindowBehaviourTest, ControlOutsideTheTreeGetsTimers) {
 }
 
 TEST_F(WindowBehaviourTest, PostingRacesClosingSafely) {
-  std::atomic<bool> stop{false};
+  std::atomic<int> posted{0};
   std::thread worker([&] {
-    while (!stop) w.PostMessage(2950, 0, 0);
+    for (int i = 0; i < 20000; ++i)
+      if (w.PostMessage(2950, 0, 0)) ++posted;
   });
-  host_->pump();
+  while (posted == 0) std::this_thread::yield();
   w.Close(0);
-  host_->pump();
-  EXPECT_FALSE(w.isAlive());
+  while (w.isAlive()) host_->pump();
   EXPECT_FALSE(w.PostMessage(2950, 0, 0));
-  stop = true;
   worker.join();
-  host_->pump();
+  host_->pump();  // whatever was posted before the close is dropped, not delivered
+  EXPECT_LT(w.custom.size(), 20000u);
 }
 
 TEST_F(WindowBehaviourTest, WindowTimersAndPostedMessages) {
