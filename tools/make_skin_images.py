@@ -186,7 +186,7 @@ def logo_left_top():
     c = Canvas(650, 200)
     c.circle(610, -30, 150, fill=rgba(THEME, 20))
     c.circle(500, 10, 56, fill=rgba(THEME, 14))
-    c.circle(-20, 150, 80, fill=rgba(THEME, 10))
+    c.circle(-20, 110, 70, fill=rgba(THEME, 10))  # stays inside the picture: no cut edge
     mark = Canvas(24, 24)
     mark.img = product_logo(24 * S)
     c.paste(mark, 16, 16)
