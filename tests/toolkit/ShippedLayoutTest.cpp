@@ -269,9 +269,22 @@ TEST_F(ShippedLayoutTest, LayoutsReadWithoutSkippingAnything) {
     ui::PaintManager pm;
     ui::LayoutBuilder builder(&pm);
     EXPECT_TRUE(builder.load(file)) << file;
-    for (const auto& warning : builder.warnings())
-      EXPECT_EQ(warning.rfind("unknown tag", 0), std::string::npos) << file << ": " << warning;
+    for (const auto& warning : builder.warnings()) ADD_FAILURE() << file << ": " << warning;
   }
+}
+
+// The licence texts ride along on the never-shown third page; their bare "&" is kept.
+TEST_F(ShippedLayoutTest, LicenceTextsAreInTheMainLayout) {
+  LayoutWindow w("InstallMainWnd.xml");
+  ASSERT_TRUE(w.open());
+  for (const char* lang : {"english", "japanese", "russian", "spanish", "french", "german", "chinese",
+                           "portuguese", "chinesetrad", "italiano", "arabic"}) {
+    ui::Control* text = w.FindControl(std::string("license_") + lang);
+    ASSERT_TRUE(text) << lang;
+    EXPECT_TRUE(text->getInterface("RichEdit")) << lang;
+    EXPECT_NE(text->text().find(" & "), std::string::npos) << lang;
+  }
+  EXPECT_FALSE(w.FindControl("license_korean"));
 }
 
 TEST_F(ShippedLayoutTest, LanguageFileReadsAsFreeStandingTree) {
