@@ -36,9 +36,11 @@ shot() {  # name, then viewer arguments
   echo "$out/$name.png"
 }
 
-for lang in english japanese arabic; do
+# Language and its item in the language box.
+for entry in english:0 japanese:1 arabic:8; do
+  lang=${entry%:*}
   file="language\\language_$lang.xml"
-  main=(--layout InstallMainWnd.xml --lang "$file" --text extra_text=
+  main=(--layout InstallMainWnd.xml --lang "$file" --text extra_text= --select "language_combox=${entry#*:}"
         --text 'install_file_path_edit=C:\Program Files\Zelvik')
   # The package carries three banner pictures; the window drops the other two dots.
   banner=(--hide image_option_4 --hide image_option_5)
