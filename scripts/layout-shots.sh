@@ -55,3 +55,16 @@ for entry in english:0 japanese:1 arabic:8; do
     --msgtext msg_question=CancelQueText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
   shot "animation-$lang" --layout transWnd.xml
 done
+
+# The same layouts on a 150 % screen (144 dpi) in a process that declares itself DPI aware.
+export WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}}
+desktop='HKCU\Control Panel\Desktop'
+wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+shot "start-settings-english-150" --dpi-aware 1 --layout InstallMainWnd.xml \
+  --lang 'language\language_english.xml' --text extra_text= --height 571 --select install_setting \
+  --text 'install_file_path_edit=C:\Program Files\Zelvik'
+shot "messagebox-english-150" --dpi-aware 1 --layout MessageBox.xml --lang 'language\language_english.xml' \
+  --msgtext msg_describe=CancelDesText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
+wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
+wineserver -w

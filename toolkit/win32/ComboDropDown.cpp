@@ -16,7 +16,7 @@ constexpr wchar_t kClass[] = L"ToolkitComboDropDown";
 constexpr int kItemHeight = 28;
 }  // namespace
 
-std::unique_ptr<ComboDropDown> ComboDropDown::open(Win32Host& host, HWND owner, Combo& combo) {
+std::unique_ptr<ComboDropDown> ComboDropDown::open(Win32Host& host, HWND owner, Combo& combo, int scale) {
   if (!owner || combo.count() == 0) return nullptr;
   WNDCLASSEXW wc{};
   if (!GetClassInfoExW(host.instance(), kClass, &wc)) {
@@ -29,14 +29,16 @@ std::unique_ptr<ComboDropDown> ComboDropDown::open(Win32Host& host, HWND owner, 
     RegisterClassExW(&wc);
   }
   std::unique_ptr<ComboDropDown> d(new ComboDropDown(host, combo));
+  d->scale_ = std::max(100, scale);
   Rect r = combo.pos();
-  POINT origin{r.left, r.bottom};
+  POINT origin{MulDiv(r.left, d->scale_, 100), MulDiv(r.bottom, d->scale_, 100)};
   ClientToScreen(owner, &origin);
   Size box = combo.dropBoxSize();
   d->width_ = box.cx > 0 ? box.cx : r.width();
   d->height_ = std::min(box.cy > 0 ? box.cy : 150, combo.count() * kItemHeight);
   d->hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClass, L"", WS_POPUP | WS_BORDER,
-                             origin.x, origin.y, d->width_ + 2, d->height_ + 2, owner, nullptr,
+                             origin.x, origin.y, MulDiv(d->width_, d->scale_, 100) + 2,
+                             MulDiv(d->height_, d->scale_, 100) + 2, owner, nullptr,
                              host.instance(), d.get());
   if (!d->hwnd_) return nullptr;
   // Start with the chosen item in view.
@@ -86,7 +88,7 @@ LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEMOVE: {
-      int i = itemAt(GET_Y_LPARAM(lParam));
+      int i = itemAt(MulDiv(GET_Y_LPARAM(lParam), 100, scale_));
       if (i != hot_) { hot_ = i; InvalidateRect(hwnd_, nullptr, FALSE); }
       return 0;
     }
@@ -100,7 +102,7 @@ LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT client;
       GetClientRect(hwnd_, &client);
-      int i = PtInRect(&client, pt) ? itemAt(pt.y) : -1;
+      int i = PtInRect(&client, pt) ? itemAt(MulDiv(pt.y, 100, scale_)) : -1;
       Combo& combo = combo_;
       close();  // before the notification: its handler may rebuild the page
       if (i >= 0) combo.selectItem(i, true);
@@ -118,9 +120,10 @@ LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ComboDropDown::paint(HDC dc) {
-  Gdiplus::Bitmap buffer(width_, height_, PixelFormat32bppPARGB);
+  Gdiplus::Bitmap buffer(MulDiv(width_, scale_, 100), MulDiv(height_, scale_, 100), PixelFormat32bppPARGB);
   {
     Gdiplus::Graphics g(&buffer);
+    if (scale_ != 100) g.ScaleTransform(scale_ / 100.0f, scale_ / 100.0f);
     GdiplusCanvas canvas(g, host_.fonts(), Gdiplus::TextRenderingHintAntiAliasGridFit);
     const ComboItemLook& look = combo_.itemLook();
     canvas.fillRect({0, 0, width_, height_}, look.bkColor);

@@ -12,7 +12,8 @@ class Win32Host;
 
 class ComboDropDown {
 public:
-  static std::unique_ptr<ComboDropDown> open(Win32Host& host, HWND owner, Combo& combo);
+  // scale: the owner's display scale in percent; the list is laid out at 100 % and drawn scaled.
+  static std::unique_ptr<ComboDropDown> open(Win32Host& host, HWND owner, Combo& combo, int scale);
   ~ComboDropDown();
   ComboDropDown(const ComboDropDown&) = delete;
   ComboDropDown& operator=(const ComboDropDown&) = delete;
@@ -32,6 +33,7 @@ private:
   int scroll_ = 0;
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 100;
 };
 
 }  // namespace ui

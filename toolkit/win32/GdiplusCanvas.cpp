@@ -1,6 +1,7 @@
 #include "toolkit/win32/GdiplusCanvas.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/win32/WinText.h"
 #include "toolkit/win32/GdiplusImage.h"
@@ -86,10 +87,21 @@ void GdiplusCanvas::drawBorder(const Rect& r, int width, Color c, Size round) {
   g_.DrawPath(&pen, &path);
 }
 
-// Nine-slice: the corner borders keep their size, the edges stretch one way, the middle both.
 void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& source,
                               const Rect& corner, std::optional<Color>, int fade) {
-  auto* bitmap = static_cast<const GdiplusImage&>(image).bitmap();
+  Gdiplus::Bitmap* bitmap = static_cast<const GdiplusImage&>(image).bitmap();
+  // Scaling samples beyond the edges of the source. A part of a picture (one state of a button
+  // strip) is copied out first, so that its neighbour never bleeds in.
+  std::unique_ptr<Gdiplus::Bitmap> cut;
+  Rect from = source;
+  if (source != Rect{0, 0, image.width(), image.height()}) {
+    cut.reset(bitmap->Clone(Gdiplus::Rect(source.left, source.top, source.width(), source.height()),
+                            PixelFormat32bppARGB));
+    if (cut && cut->GetLastStatus() == Gdiplus::Ok) {
+      bitmap = cut.get();
+      from = {0, 0, source.width(), source.height()};
+    }
+  }
   Gdiplus::ImageAttributes attributes;
   attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
   if (fade < 255) {
@@ -99,24 +111,47 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   g_.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
   // Scaled pictures sample pixel centres; without the half-pixel offset their edges blur.
   g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-  auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
-    if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
-    g_.DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
-                 Gdiplus::UnitPixel, &attributes);
-  };
   const Rect& c = corner;
   if (c == Rect{}) {
-    part(dest.left, dest.top, dest.right, dest.bottom, source.left, source.top, source.right, source.bottom);
+    g_.DrawImage(bitmap, Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), from.left, from.top,
+                 from.width(), from.height(), Gdiplus::UnitPixel, &attributes);
     g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
     return;
   }
-  const int dx[4] = {dest.left, dest.left + c.left, dest.right - c.right, dest.right};
-  const int dy[4] = {dest.top, dest.top + c.top, dest.bottom - c.bottom, dest.bottom};
-  const int sx[4] = {source.left, source.left + c.left, source.right - c.right, source.right};
-  const int sy[4] = {source.top, source.top + c.top, source.bottom - c.bottom, source.bottom};
+  // Nine-slice: the corner borders keep their size, the edges stretch one way, the middle both.
+  // Under a scaled window the nine parts would meet on half pixels and leave seams, so they are
+  // put together at 100 % first and the result is scaled once.
+  Gdiplus::Matrix transform;
+  g_.GetTransform(&transform);
+  std::unique_ptr<Gdiplus::Bitmap> joined;
+  std::unique_ptr<Gdiplus::Graphics> joinedGraphics;
+  Gdiplus::Graphics* target = &g_;
+  Rect to = dest;
+  if (!transform.IsIdentity() && dest.width() <= kMaxExtent && dest.height() <= kMaxExtent) {
+    joined = std::make_unique<Gdiplus::Bitmap>(dest.width(), dest.height(), PixelFormat32bppPARGB);
+    joinedGraphics = std::make_unique<Gdiplus::Graphics>(joined.get());
+    joinedGraphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    joinedGraphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    target = joinedGraphics.get();
+    to = {0, 0, dest.width(), dest.height()};
+  }
+  auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
+    if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
+    target->DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
+                      Gdiplus::UnitPixel, &attributes);
+  };
+  const int dx[4] = {to.left, to.left + c.left, to.right - c.right, to.right};
+  const int dy[4] = {to.top, to.top + c.top, to.bottom - c.bottom, to.bottom};
+  const int sx[4] = {from.left, from.left + c.left, from.right - c.right, from.right};
+  const int sy[4] = {from.top, from.top + c.top, from.bottom - c.bottom, from.bottom};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       part(dx[col], dy[row], dx[col + 1], dy[row + 1], sx[col], sy[row], sx[col + 1], sy[row + 1]);
+  if (joined) {
+    joinedGraphics.reset();
+    g_.DrawImage(joined.get(), Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), 0, 0,
+                 dest.width(), dest.height(), Gdiplus::UnitPixel);
+  }
   g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 

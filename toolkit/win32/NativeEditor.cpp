@@ -9,20 +9,21 @@
 
 namespace ui {
 
-std::unique_ptr<NativeEditor> NativeEditor::open(Win32Host& host, HWND owner, Edit& edit) {
+std::unique_ptr<NativeEditor> NativeEditor::open(Win32Host& host, HWND owner, Edit& edit, int scale) {
   if (!owner) return nullptr;
   std::unique_ptr<NativeEditor> e(new NativeEditor(edit));
   Rect r = edit.pos().deflate(edit.textPadding());
   int lineHeight = edit.manager() ? edit.manager()->metrics().lineHeight(edit.manager()->fonts().byId(edit.font())) : 16;
   int top = r.top + std::max(0, (r.height() - lineHeight) / 2);
-  POINT origin{r.left, top};
+  auto px = [scale](int v) { return MulDiv(v, scale, 100); };
+  POINT origin{px(r.left), px(top)};
   ClientToScreen(owner, &origin);
   e->hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"EDIT", platform::win32::widen(edit.text()).c_str(),
-                             WS_POPUP | ES_AUTOHSCROLL, origin.x, origin.y, r.width(),
-                             std::min(lineHeight + 2, r.height()), owner, nullptr, host.instance(), nullptr);
+                             WS_POPUP | ES_AUTOHSCROLL, origin.x, origin.y, px(r.width()),
+                             px(std::min(lineHeight + 2, r.height())), owner, nullptr, host.instance(), nullptr);
   if (!e->hwnd_) return nullptr;
   const FontSpec& spec = edit.manager() ? edit.manager()->fonts().byId(edit.font()) : FontSpec{};
-  e->font_ = CreateFontW(-spec.size, 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+  e->font_ = CreateFontW(-px(spec.size), 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
                          CLEARTYPE_QUALITY, 0, platform::win32::widen(spec.face).c_str());
   SendMessageW(e->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(e->font_), TRUE);
   SendMessageW(e->hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(edit.maxChars()), 0);

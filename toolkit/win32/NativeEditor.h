@@ -12,7 +12,8 @@ class Win32Host;
 
 class NativeEditor {
 public:
-  static std::unique_ptr<NativeEditor> open(Win32Host& host, HWND owner, Edit& edit);
+  // scale: the owner's display scale in percent.
+  static std::unique_ptr<NativeEditor> open(Win32Host& host, HWND owner, Edit& edit, int scale);
   ~NativeEditor();
   NativeEditor(const NativeEditor&) = delete;
   NativeEditor& operator=(const NativeEditor&) = delete;

@@ -52,11 +52,15 @@ std::unique_ptr<Win32Window> Win32Window::create(Win32Host& host, WindowBase& wi
   std::wstring cls = platform::win32::widen(className);
   if (!registerClass(host.instance(), cls, &Win32Window::wndProc)) return nullptr;
   std::unique_ptr<Win32Window> w(new Win32Window(host, window));
+  HDC screen = GetDC(nullptr);
+  w->scale_ = std::max(100, MulDiv(GetDeviceCaps(screen, LOGPIXELSX), 100, 96));
+  ReleaseDC(nullptr, screen);
   HWND parent = owner ? static_cast<HWND>(owner->handle()) : nullptr;
   DWORD ws = style.style ? style.style : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
   ws &= ~WS_VISIBLE;  // shown when the window says so, after its layout is in place
   HWND hwnd = CreateWindowExW(style.exStyle, cls.c_str(), platform::win32::widen(title).c_str(), ws,
-                              bounds.left, bounds.top, bounds.width(), bounds.height(), parent, nullptr,
+                              bounds.left, bounds.top, w->toPhysical(bounds.width()),
+                              w->toPhysical(bounds.height()), parent, nullptr,
                               host.instance(), w.get());
   if (!hwnd) return nullptr;
   return w;
@@ -111,7 +115,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SIZE:
-      pm.setClientSize({LOWORD(lParam), HIWORD(lParam)});
+      pm.setClientSize({toLogical(LOWORD(lParam)), toLogical(HIWORD(lParam))});
       invalidate({});
       return 0;
     case WM_SETCURSOR:
@@ -122,7 +126,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd_, 0};
         trackingMouse_ = TrackMouseEvent(&tme);
       }
-      pm.mouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      pm.mouseMove({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
     case WM_MOUSELEAVE:
       trackingMouse_ = false;
@@ -131,11 +135,11 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       SetCapture(hwnd_);
-      pm.mouseDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      pm.mouseDown({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      pm.mouseUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      pm.mouseUp({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
     case WM_CLOSE:
       window_.dispatch(msg, wParam, lParam);
@@ -152,6 +156,7 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT Win32Window::hitTest(LPARAM lParam) {
   POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   ScreenToClient(hwnd_, &pt);
+  pt = {toLogical(pt.x), toLogical(pt.y)};
   PaintManager& pm = window_.paintManager();
   const Rect& c = pm.window().caption;
   Size client = pm.clientSize();
@@ -188,12 +193,19 @@ void Win32Window::render(Gdiplus::Bitmap& target) {
   // ClearType needs an opaque background; transparent windows get grey-scale smoothing.
   int hint = a.gdiplusText && !layered_ && a.textRenderingHint ? a.textRenderingHint
                                                                : Gdiplus::TextRenderingHintAntiAliasGridFit;
+  if (scale_ != 100) g.ScaleTransform(scale_ / 100.0f, scale_ / 100.0f);
   GdiplusCanvas canvas(g, host_.fonts(), hint);
   window_.paintManager().paint(canvas);
 }
 
+Size Win32Window::physicalClientSize() const {
+  RECT r{};
+  if (hwnd_) GetClientRect(hwnd_, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
 void Win32Window::paintClient(HDC dc) {
-  Size size = window_.paintManager().clientSize();
+  Size size = physicalClientSize();
   if (size.cx <= 0 || size.cy <= 0) return;
   Gdiplus::Bitmap buffer(size.cx, size.cy, PixelFormat32bppPARGB);
   render(buffer);
@@ -202,7 +214,7 @@ void Win32Window::paintClient(HDC dc) {
 }
 
 void Win32Window::updateLayered() {
-  Size size = window_.paintManager().clientSize();
+  Size size = physicalClientSize();
   if (!hwnd_ || size.cx <= 0 || size.cy <= 0) return;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -236,11 +248,13 @@ void Win32Window::updateLayered() {
 Rect Win32Window::bounds() const {
   RECT r{};
   if (hwnd_) GetWindowRect(hwnd_, &r);
-  return {r.left, r.top, r.right, r.bottom};
+  return {r.left, r.top, r.left + toLogical(r.right - r.left), r.top + toLogical(r.bottom - r.top)};
 }
 
 void Win32Window::setBounds(const Rect& r) {
-  if (hwnd_) SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (hwnd_)
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, toPhysical(r.width()), toPhysical(r.height()),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Window::show(bool show, bool activate) {
@@ -257,9 +271,10 @@ void Win32Window::centre() {
   HWND owner = GetWindow(hwnd_, GW_OWNER);
   if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
   else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  Rect b = bounds();
-  int x = area.left + (area.right - area.left - b.width()) / 2;
-  int y = area.top + (area.bottom - area.top - b.height()) / 2;
+  RECT b;
+  GetWindowRect(hwnd_, &b);
+  int x = area.left + (area.right - area.left - (b.right - b.left)) / 2;
+  int y = area.top + (area.bottom - area.top - (b.bottom - b.top)) / 2;
   SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -306,11 +321,11 @@ void Win32Window::destroy() {
 }
 
 void Win32Window::openDropDown(Combo& combo) {
-  dropDown_ = ComboDropDown::open(host_, hwnd_, combo);
+  dropDown_ = ComboDropDown::open(host_, hwnd_, combo, scale_);
 }
 
 void Win32Window::openEditor(Edit& edit) {
-  editor_ = NativeEditor::open(host_, hwnd_, edit);
+  editor_ = NativeEditor::open(host_, hwnd_, edit, scale_);
 }
 
 }  // namespace ui

@@ -39,9 +39,15 @@ public:
   void openEditor(Edit& edit) override;
   void layoutLoaded() override;
 
-  // Paints the whole client area into a 32-bit bitmap of the client size.
+  // Paints the whole client area into a 32-bit bitmap of the physical client size.
   void render(Gdiplus::Bitmap& target);
   bool isLayered() const { return layered_; }
+  // The display scale in percent: the layout is laid out at 100 % and drawn scaled, so a window
+  // of a DPI-aware process keeps its proportions on a high-DPI screen.
+  int scale() const { return scale_; }
+  Size physicalClientSize() const;
+  int toPhysical(int v) const { return MulDiv(v, scale_, 100); }
+  int toLogical(int v) const { return MulDiv(v, 100, scale_); }
 
 private:
   Win32Window(Win32Host& host, WindowBase& window);
@@ -56,6 +62,7 @@ private:
   WindowBase& window_;
   HWND hwnd_ = nullptr;
   bool layered_ = false;
+  int scale_ = 100;
   bool repaintPosted_ = false;
   bool trackingMouse_ = false;
   std::unique_ptr<ComboDropDown> dropDown_;

@@ -108,8 +108,9 @@ void ViewerWindow::OnFinalMessage() { ui::Toolkit::host().quitMessageLoop(saved_
 // What the window paints, on a light backdrop so that transparent corners show.
 bool ViewerWindow::savePng() {
   auto* native = static_cast<ui::Win32Window*>(nativeWindow());
-  ui::Size size = paintManager().clientSize();
-  if (!native || size.cx <= 0 || size.cy <= 0) return false;
+  if (!native) return false;
+  ui::Size size = native->physicalClientSize();
+  if (size.cx <= 0 || size.cy <= 0) return false;
   Gdiplus::Bitmap window(size.cx, size.cy, PixelFormat32bppPARGB);
   native->render(window);
   const int margin = 12;
