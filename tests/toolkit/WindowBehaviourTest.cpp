@@ -233,4 +233,25 @@ TEST_F(WindowBehaviourTest, MessageLoopEndsOnQuit) {
   EXPECT_EQ(host_->now(), 150);
 }
 
+// The Linux installer runs on the real clock: the loop sleeps until a timer is due or another
+// thread posts, and wakes for either.
+TEST(HeadlessRealClockTest, LoopWakesForTimersAndForeignPosts) {
+  ui::Toolkit::setHost(std::make_unique<ui::HeadlessHost>(ui::HeadlessHost::Clock::Real));
+  {
+    LayoutWindow w("none.xml");
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.SetTimer(3, 5));
+    std::thread worker;
+    ui::Toolkit::host().runUntil([&] {
+      if (w.timers.size() == 2 && !worker.joinable())
+        worker = std::thread([&] { w.PostMessage(2953, 1, 0); });
+      return !w.custom.empty();
+    });
+    worker.join();
+    EXPECT_GE(w.timers.size(), 2u);
+    EXPECT_EQ(w.custom.at(0).first, 2953u);
+  }
+  ui::Toolkit::terminate();
+}
+
 }  // namespace
