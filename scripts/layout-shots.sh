@@ -56,6 +56,19 @@ for entry in english:0 japanese:1 arabic:8; do
   shot "animation-$lang" --layout transWnd.xml
 done
 
+# The language list open over the real window: a capture of the whole display (imagemagick's
+# import), since the list is a window of its own.
+"$here/scripts/wine-run" "$viewer" --out "$(winpath "$out/.dropdown-window.png")" --layout InstallMainWnd.xml \
+  --lang 'language\language_japanese.xml' --text extra_text= --height 571 --select language_combox=1 \
+  --text 'install_file_path_edit=C:\Program Files\Zelvik' --click language_combox --delay 4000 >/dev/null &
+viewer_pid=$!
+sleep 3
+import -window root "$out/combo-open-japanese.png"
+wait $viewer_pid
+rm -f "$out/.dropdown-window.png"
+convert "$out/combo-open-japanese.png" -bordercolor black -border 1 -fuzz 2% -trim +repage "$out/combo-open-japanese.png"
+echo "$out/combo-open-japanese.png"
+
 # The same layouts on a 150 % screen (144 dpi) in a process that declares itself DPI aware.
 export WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}}
 desktop='HKCU\Control Panel\Desktop'

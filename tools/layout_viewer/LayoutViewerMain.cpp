@@ -4,13 +4,14 @@
 //                 [--lang language\language_japanese.xml] [--height 371]
 //                 [--tab name=index] [--show name] [--hide name] [--text name=text]
 //                 [--msgtext name=key] [--format name=number] [--value name=n] [--select name[=v]]
-//                 [--dpi-aware 1]
+//                 [--click name] [--dpi-aware 1] [--delay ms]
 //
 // Steps run in the order given, after the language texts. --msgtext takes a text of the
 // language file's message_page; --format runs the control's text (a printf format) with the
 // number. Exit code 0 when the picture was saved.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,7 @@ bool parse(int argc, wchar_t** argv, ViewerWindow::Options& o, std::string& pack
     else if (key == "--lang") o.language = value;
     else if (key == "--height") o.height = std::atoi(value.c_str());
     else if (key == "--dpi-aware") SetProcessDPIAware();  // draw at the screen's scale
+    else if (key == "--delay") o.delayMs = std::max(1, std::atoi(value.c_str()));
     else if (key.rfind("--", 0) == 0) o.steps.push_back({key.substr(2), name, arg});
     else return false;
   }

@@ -1,5 +1,6 @@
 #include "tools/layout_viewer/ViewerWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/win32/WinText.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kShotTimer = 1;
-constexpr int kShotDelayMs = 700;  // lets the window appear on the display first
+constexpr int kClickTimer = 2;  // clicks wait until the window is on the screen
 
 bool pngEncoder(CLSID* clsid) {
   UINT count = 0, bytes = 0;
@@ -36,12 +37,14 @@ bool pngEncoder(CLSID* clsid) {
 
 void ViewerWindow::InitWindow() {
   applyLanguage();
-  for (const auto& step : options_.steps) apply(step);
+  for (const auto& step : options_.steps)
+    if (step.op != "click") apply(step);
   if (options_.height > 0) {
     ui::Rect b = bounds();
     setBounds({b.left, b.top, b.right, b.top + options_.height});
   }
-  SetTimer(kShotTimer, kShotDelayMs);
+  SetTimer(kClickTimer, std::max(1, options_.delayMs / 2));
+  SetTimer(kShotTimer, options_.delayMs);
 }
 
 // The install_page texts go to the controls of the same names, as the installer does.
@@ -87,6 +90,9 @@ void ViewerWindow::apply(const Step& step) {
     c->setText(buffer);
   } else if (step.op == "value") {
     if (auto* p = static_cast<ui::Progress*>(c->getInterface("Progress"))) p->setValue(std::atoi(step.value.c_str()));
+  } else if (step.op == "click") {
+    // As the mouse would: opens a combo's list, toggles an option, presses a button.
+    paintManager().click(c);
   } else if (step.op == "select") {
     if (auto* o = static_cast<ui::Option*>(c->getInterface("Option"))) o->selected(step.value != "false", false);
     else if (auto* combo = static_cast<ui::Combo*>(c->getInterface("Combo"))) combo->selectItem(std::atoi(step.value.c_str()), false);
@@ -95,6 +101,13 @@ void ViewerWindow::apply(const Step& step) {
 
 std::intptr_t ViewerWindow::HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t, bool& handled) {
   handled = false;
+  if (msg == ui::kMsgTimer && wParam == kClickTimer) {
+    handled = true;
+    KillTimer(kClickTimer);
+    for (const auto& step : options_.steps)
+      if (step.op == "click") apply(step);
+    return 0;
+  }
   if (msg != ui::kMsgTimer || wParam != kShotTimer) return 0;
   handled = true;
   KillTimer(kShotTimer);

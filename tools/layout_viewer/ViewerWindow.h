@@ -9,7 +9,7 @@
 class ViewerWindow : public ui::WindowBase {
 public:
   struct Step {
-    std::string op;   // tab, show, hide, text, msgtext, format, value, select
+    std::string op;   // tab, show, hide, text, msgtext, format, value, select, click
     std::string name;
     std::string value;
   };
@@ -18,6 +18,7 @@ public:
     std::string language;  // package path of a language file, may be empty
     std::string output;    // PNG path
     int height = 0;        // 0 keeps the layout's height
+    int delayMs = 700;     // time on screen before the picture is taken
     std::vector<Step> steps;
   };
 
