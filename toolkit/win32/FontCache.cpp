@@ -24,16 +24,16 @@ FontCache::~FontCache() {
   if (dc_) DeleteDC(dc_);
 }
 
-FontCache::Entry& FontCache::entry(const std::wstring& face, const FontSpec& spec) {
-  Key key{face, spec.size, spec.weight, spec.italic, spec.underline};
+FontCache::Entry& FontCache::entry(const std::wstring& face, const FontSpec& request) {
+  Key key{face, request.size, request.weight, request.italic, request.underline};
   auto it = entries_.find(key);
   if (it != entries_.end()) return it->second;
   Entry& e = entries_[key];
   LOGFONTW lf{};
-  lf.lfHeight = -spec.size;
-  lf.lfWeight = spec.weight;
-  lf.lfItalic = spec.italic;
-  lf.lfUnderline = spec.underline;
+  lf.lfHeight = -request.size;
+  lf.lfWeight = request.weight;
+  lf.lfItalic = request.italic;
+  lf.lfUnderline = request.underline;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = ANTIALIASED_QUALITY;
   lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
@@ -42,10 +42,10 @@ FontCache::Entry& FontCache::entry(const std::wstring& face, const FontSpec& spe
   if (e.font->GetLastStatus() != Gdiplus::Ok) {
     // GDI+ refused the face; a generic one at the same size keeps the text readable.
     e.font = std::make_unique<Gdiplus::Font>(Gdiplus::FontFamily::GenericSansSerif(),
-                                             static_cast<Gdiplus::REAL>(spec.size),
-                                             (spec.weight >= 600 ? Gdiplus::FontStyleBold : 0) |
-                                                 (spec.italic ? Gdiplus::FontStyleItalic : 0) |
-                                                 (spec.underline ? Gdiplus::FontStyleUnderline : 0),
+                                             static_cast<Gdiplus::REAL>(request.size),
+                                             (request.weight >= 600 ? Gdiplus::FontStyleBold : 0) |
+                                                 (request.italic ? Gdiplus::FontStyleItalic : 0) |
+                                                 (request.underline ? Gdiplus::FontStyleUnderline : 0),
                                              Gdiplus::UnitPixel);
   }
   return e;
@@ -64,12 +64,12 @@ bool FontCache::covers(Entry& e, const std::wstring& text) {
   return true;
 }
 
-Gdiplus::Font* FontCache::font(const FontSpec& spec, const std::wstring& text) {
-  std::wstring face = platform::win32::widen(spec.face);
-  Entry& wanted = entry(face, spec);
+Gdiplus::Font* FontCache::font(const FontSpec& request, const std::wstring& text) {
+  std::wstring face = platform::win32::widen(request.face);
+  Entry& wanted = entry(face, request);
   if (covers(wanted, text)) return wanted.font.get();
   for (const wchar_t* fallback : kFallbackFaces) {
-    Entry& e = entry(fallback, spec);
+    Entry& e = entry(fallback, request);
     if (covers(e, text)) return e.font.get();
   }
   return wanted.font.get();

@@ -23,7 +23,7 @@ public:
   FontCache& operator=(const FontCache&) = delete;
 
   // The font to draw `text` with; never null.
-  Gdiplus::Font* font(const FontSpec& spec, const std::wstring& text);
+  Gdiplus::Font* font(const FontSpec& request, const std::wstring& text);
   HDC dc() const { return dc_; }
 
 private:
@@ -32,7 +32,7 @@ private:
     std::unique_ptr<Gdiplus::Font> font;
   };
   using Key = std::tuple<std::wstring, int, int, bool, bool>;
-  Entry& entry(const std::wstring& face, const FontSpec& spec);
+  Entry& entry(const std::wstring& face, const FontSpec& request);
   bool covers(Entry& e, const std::wstring& text);
 
   HDC dc_;

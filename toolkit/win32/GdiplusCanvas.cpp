@@ -156,11 +156,11 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
 }
 
 void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) {
-  FontSpec spec = font;
-  spec.underline = spec.underline || underline;
+  FontSpec request = font;
+  request.underline = request.underline || underline;
   std::wstring text = platform::win32::widen(utf8);
   if (text.empty()) return;
-  Gdiplus::Font* f = fonts_.font(spec, text);
+  Gdiplus::Font* f = fonts_.font(request, text);
   Gdiplus::SolidBrush brush(argb(c));
   g_.DrawString(text.c_str(), static_cast<INT>(text.size()), f,
                 Gdiplus::PointF(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)), typographic(), &brush);

@@ -22,9 +22,9 @@ std::unique_ptr<NativeEditor> NativeEditor::open(Win32Host& host, HWND owner, Ed
                              WS_POPUP | ES_AUTOHSCROLL, origin.x, origin.y, px(r.width()),
                              px(std::min(lineHeight + 2, r.height())), owner, nullptr, host.instance(), nullptr);
   if (!e->hwnd_) return nullptr;
-  const FontSpec& spec = edit.manager() ? edit.manager()->fonts().byId(edit.font()) : FontSpec{};
-  e->font_ = CreateFontW(-px(spec.size), 0, 0, 0, spec.weight, spec.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
-                         CLEARTYPE_QUALITY, 0, platform::win32::widen(spec.face).c_str());
+  const FontSpec& request = edit.manager() ? edit.manager()->fonts().byId(edit.font()) : FontSpec{};
+  e->font_ = CreateFontW(-px(request.size), 0, 0, 0, request.weight, request.italic, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                         CLEARTYPE_QUALITY, 0, platform::win32::widen(request.face).c_str());
   SendMessageW(e->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(e->font_), TRUE);
   SendMessageW(e->hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(edit.maxChars()), 0);
   SetWindowLongPtrW(e->hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(e.get()));
