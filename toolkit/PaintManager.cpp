@@ -1,5 +1,8 @@
 #include "toolkit/PaintManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/Combo.h"
 #include "toolkit/Container.h"
 #include "toolkit/Edit.h"
@@ -16,6 +19,17 @@ void collectGroup(Control* c, const std::string& group, std::vector<Option*>& ou
     out.push_back(o);
   if (auto* box = static_cast<Container*>(c->getInterface("Container")))
     for (int i = 0; i < box->count(); ++i) collectGroup(box->itemAt(i), group, out);
+}
+
+// Controls that the keyboard can reach, in layout order.
+void collectFocusable(Control* c, std::vector<Control*>& out) {
+  if (!c || !c->isVisible() || !c->isEnabled()) return;
+  if (c->getInterface("Button") || c->getInterface("Combo") || c->getInterface("Edit")) {
+    out.push_back(c);
+    return;
+  }
+  if (auto* box = static_cast<Container*>(c->getInterface("Container")))
+    for (int i = 0; i < box->count(); ++i) collectFocusable(box->itemAt(i), out);
 }
 
 }  // namespace
@@ -163,16 +177,37 @@ void PaintManager::mouseMove(Point p) {
 
 void PaintManager::mouseLeave() { setHot(nullptr, {}); }
 
+void PaintManager::setFocus(Control* c, Point p) {
+  if (focus_ == c) return;
+  if (focus_) focus_->onEvent({Event::Type::KillFocus, p});
+  focus_ = c;
+  if (focus_) focus_->onEvent({Event::Type::SetFocus, p});
+}
+
 void PaintManager::mouseDown(Point p) {
   mouseMove(p);
   pushed_ = hot_;
   if (!pushed_) return;
-  if (focus_ != pushed_) {
-    if (focus_) focus_->onEvent({Event::Type::KillFocus, p});
-    focus_ = pushed_;
-    focus_->onEvent({Event::Type::SetFocus, p});
-  }
+  setFocus(pushed_, p);
   pushed_->onEvent({Event::Type::ButtonDown, p});
+}
+
+bool PaintManager::focusNext(bool backward) {
+  updateLayout();
+  std::vector<Control*> order;
+  collectFocusable(root_.get(), order);
+  if (order.empty()) return false;
+  auto it = std::find(order.begin(), order.end(), focus_);
+  int n = static_cast<int>(order.size());
+  int at = it == order.end() ? (backward ? 0 : -1) : static_cast<int>(it - order.begin());
+  at = ((backward ? at - 1 : at + 1) % n + n) % n;
+  setFocus(order[at], order[at]->pos().centre());
+  return true;
+}
+
+bool PaintManager::activateFocused() {
+  if (!focus_ || !focus_->isVisibleInTree() || !focus_->isEnabled()) return false;
+  return focus_->activate();
 }
 
 void PaintManager::mouseUp(Point p) {

@@ -92,6 +92,12 @@ public:
   // clicked (hidden, disabled, covered).
   bool click(Control* control);
 
+  // Keyboard: Tab moves the focus through the shown, enabled controls that take clicks (in
+  // layout order, wrapping around); Enter or Space activates the focused one.
+  Control* focusedControl() const { return focus_; }
+  bool focusNext(bool backward = false);
+  bool activateFocused();
+
   void openDropDown(Combo* combo);
   void openEditor(Edit* edit);
   // A control is being destroyed: forget every pointer to it.
@@ -106,6 +112,7 @@ private:
     }
   };
   void setHot(Control* c, Point p);
+  void setFocus(Control* c, Point p);
 
   std::unique_ptr<Control> root_;
   FontTable fonts_;

@@ -58,6 +58,23 @@ TEST_F(WindowBehaviourTest, ClicksReachOnClickAndNotify) {
   EXPECT_EQ(w.seen, std::vector<std::string>{"click:ok:0"});
 }
 
+TEST_F(WindowBehaviourTest, KeyboardMovesFocusAndActivates) {
+  // Reachable: ok (off is disabled), the three options, the check box, the combo.
+  std::vector<std::string> order;
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(pm().focusNext());
+    order.push_back(pm().focusedControl()->name());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"ok", "d0", "d1", "d2", "check", "combo", "ok"}));
+  ASSERT_TRUE(pm().focusNext(true));
+  EXPECT_EQ(pm().focusedControl()->name(), "combo");
+  pm().focusNext();
+  EXPECT_TRUE(pm().activateFocused());
+  EXPECT_EQ(w.clicked, std::vector<std::string>{"ok"});
+  w.FindControl("ok")->setEnabled(false);
+  EXPECT_FALSE(pm().activateFocused());
+}
+
 TEST_F(WindowBehaviourTest, OptionsOfAGroupExcludeEachOther) {
   auto opt = [&](const char* n) { return w.find<ui::Option>(n, "Option"); };
   EXPECT_TRUE(opt("d0")->isSelected());

@@ -141,6 +141,16 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       ReleaseCapture();
       pm.mouseUp({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_TAB) {
+        pm.focusNext(GetKeyState(VK_SHIFT) < 0);
+        return 0;
+      }
+      if (wParam == VK_RETURN || wParam == VK_SPACE) {
+        pm.activateFocused();
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       window_.dispatch(msg, wParam, lParam);
       return 0;
