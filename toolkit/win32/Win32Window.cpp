@@ -1,5 +1,6 @@
 #include "toolkit/win32/Win32Window.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include "platform/win32/WinText.h"
@@ -127,10 +128,12 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         trackingMouse_ = TrackMouseEvent(&tme);
       }
       pm.mouseMove({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
+      updateTooltip();
       return 0;
     case WM_MOUSELEAVE:
       trackingMouse_ = false;
       pm.mouseLeave();
+      updateTooltip();
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -184,6 +187,39 @@ bool Win32Window::setHandCursor() {
   if (!hot || hot->cursor() != "hand") return false;
   SetCursor(LoadCursorW(nullptr, IDC_HAND));
   return true;
+}
+
+void Win32Window::updateTooltip() {
+  Control* hot = window_.paintManager().hotControl();
+  if (hot == tooltipOwner_) return;
+  tooltipOwner_ = hot;
+  if (!tooltip_) {
+    if (!hot || hot->tooltip().empty()) return;
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                               host_.instance(), nullptr);
+    if (!tooltip_) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = 1;
+    ti.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = hwnd_;
+  ti.uId = 1;
+  std::wstring text = hot ? platform::win32::widen(hot->tooltip()) : std::wstring();
+  if (hot && !text.empty()) {
+    Rect r = hot->pos();
+    ti.rect = {toPhysical(r.left), toPhysical(r.top), toPhysical(r.right), toPhysical(r.bottom)};
+  }
+  // An empty rectangle keeps the tip away where the control has none.
+  SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+  ti.lpszText = text.data();
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void Win32Window::layoutLoaded() {
@@ -323,6 +359,8 @@ bool Win32Window::post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam
 }
 
 void Win32Window::destroy() {
+  if (tooltip_) DestroyWindow(tooltip_);
+  tooltip_ = nullptr;
   if (!hwnd_) return;
   HWND hwnd = hwnd_;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -12,6 +12,7 @@
 namespace ui {
 
 class ComboDropDown;
+class Control;
 class NativeEditor;
 class Win32Host;
 
@@ -57,6 +58,8 @@ private:
   void paintClient(HDC dc);
   void updateLayered();
   bool setHandCursor();
+  // Shows the hot control's tooltip (a native tooltip that follows the mouse over that control).
+  void updateTooltip();
 
   Win32Host& host_;
   WindowBase& window_;
@@ -65,6 +68,8 @@ private:
   int scale_ = 100;
   bool repaintPosted_ = false;
   bool trackingMouse_ = false;
+  HWND tooltip_ = nullptr;
+  Control* tooltipOwner_ = nullptr;
   std::unique_ptr<ComboDropDown> dropDown_;
   std::unique_ptr<NativeEditor> editor_;
 };
