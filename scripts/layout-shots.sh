@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Screenshots of the skin layouts in English, Japanese and Arabic, made by the Windows build of
+# the layout viewer under Wine on a private Xvfb display.
+#
+#   scripts/layout-shots.sh [build/windows] [docs/screenshots]
+#
+# Needs the windows preset built (layout_viewer.exe), wine and Xvfb (scripts/setup.sh).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/windows}
+out=${2:-$here/docs/screenshots}
+viewer=$build/bin/layout_viewer.exe
+[ -f "$viewer" ] || { echo "build the windows preset first: $viewer is missing" >&2; exit 1; }
+mkdir -p "$out"
+
+# A display of our own; the first free number from 90 up.
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+finish() {
+  # Wine keeps its server (and its display connection) a few seconds after the last program.
+  WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}} wineserver -w 2>/dev/null || true
+  kill $xvfb 2>/dev/null || true
+}
+trap finish EXIT
+sleep 1
+export DISPLAY=:$display
+
+winpath() { echo "Z:${1//\//\\}"; }
+
+shot() {  # name, then viewer arguments
+  local name=$1
+  shift
+  "$here/scripts/wine-run" "$viewer" --out "$(winpath "$out/$name.png")" "$@" >/dev/null
+  echo "$out/$name.png"
+}
+
+# Language and its item in the language box.
+for entry in english:0 japanese:1 arabic:8; do
+  lang=${entry%:*}
+  file="language\\language_$lang.xml"
+  main=(--layout InstallMainWnd.xml --lang "$file" --text extra_text= --select "language_combox=${entry#*:}"
+        --text 'install_file_path_edit=C:\Program Files\Zelvik')
+  # The package carries three banner pictures; the window drops the other two dots.
+  banner=(--hide image_option_4 --hide image_option_5)
+  shot "start-compact-$lang" "${main[@]}" --height 371
+  shot "start-settings-$lang" "${main[@]}" --height 571 --select install_setting
+  shot "progress-$lang" "${main[@]}" --tab main_tablayout=1 --height 360 "${banner[@]}" \
+    --format install_label=45 --value install_progress=45
+  shot "success-$lang" "${main[@]}" --height 371 --tab page_layout=1
+  shot "failure-$lang" "${main[@]}" --height 371 --tab page_layout=1 --hide layout_install_ok \
+    --show layout_install_fail
+  shot "messagebox-$lang" --layout MessageBox.xml --lang "$file" --msgtext msg_describe=CancelDesText \
+    --msgtext msg_question=CancelQueText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
+  shot "animation-$lang" --layout transWnd.xml
+done
+
+# The language list open over the real window: a capture of the whole display (imagemagick's
+# import), since the list is a window of its own.
+"$here/scripts/wine-run" "$viewer" --out "$(winpath "$out/.dropdown-window.png")" --layout InstallMainWnd.xml \
+  --lang 'language\language_japanese.xml' --text extra_text= --height 571 --select language_combox=1 \
+  --text 'install_file_path_edit=C:\Program Files\Zelvik' --click language_combox --delay 4000 >/dev/null &
+viewer_pid=$!
+sleep 3
+import -window root "$out/combo-open-japanese.png"
+wait $viewer_pid
+rm -f "$out/.dropdown-window.png"
+convert "$out/combo-open-japanese.png" -bordercolor black -border 1 -fuzz 2% -trim +repage "$out/combo-open-japanese.png"
+echo "$out/combo-open-japanese.png"
+
+# The same layouts on a 150 % screen (144 dpi) in a process that declares itself DPI aware.
+export WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}}
+desktop='HKCU\Control Panel\Desktop'
+wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+shot "start-settings-english-150" --dpi-aware 1 --layout InstallMainWnd.xml \
+  --lang 'language\language_english.xml' --text extra_text= --height 571 --select install_setting \
+  --text 'install_file_path_edit=C:\Program Files\Zelvik'
+shot "messagebox-english-150" --dpi-aware 1 --layout MessageBox.xml --lang 'language\language_english.xml' \
+  --msgtext msg_describe=CancelDesText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
+wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
+wineserver -w

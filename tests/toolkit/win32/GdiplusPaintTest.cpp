@@ -1,0 +1,128 @@
+// The win32 backend without a display: pictures decoded by GDI+, layouts painted by GDI+, and
+// the font fallback for texts the requested face cannot show.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "src/Common/CustomControls.h"
+#include "src/Package/EmbeddedPackage.h"
+#include "toolkit/LayoutBuilder.h"
+#include "toolkit/PaintManager.h"
+#include "toolkit/Toolkit.h"
+#include "toolkit/win32/GdiplusCanvas.h"
+#include "toolkit/win32/GdiplusImage.h"
+#include "toolkit/win32/Win32Host.h"
+
+namespace {
+
+class GdiplusPaintTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto host = std::make_unique<ui::Win32Host>(GetModuleHandleW(nullptr));
+    host_ = host.get();
+    ui::Toolkit::setHost(std::move(host));
+    ui::Toolkit::setPackage(openEmbeddedPackage(nullptr, true));
+    registerCustomControls();
+  }
+  void TearDown() override { ui::Toolkit::terminate(); }
+
+  // Paints a layout text into a white bitmap of the given size.
+  std::unique_ptr<Gdiplus::Bitmap> paint(const char* xml, int w, int h) {
+    ui::PaintManager pm;
+    ui::LayoutBuilder builder(&pm);
+    auto root = builder.loadText(xml);
+    EXPECT_TRUE(root);
+    pm.setRoot(std::move(root));
+    pm.setClientSize({w, h});
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(bitmap.get());
+    g.Clear(Gdiplus::Color(255, 255, 255, 255));
+    ui::GdiplusCanvas canvas(g, host_->fonts(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+    pm.paint(canvas);
+    return bitmap;
+  }
+  static ui::Color pixel(Gdiplus::Bitmap& b, int x, int y) {
+    Gdiplus::Color c;
+    b.GetPixel(x, y, &c);
+    return c.GetValue();
+  }
+  static int inkIn(Gdiplus::Bitmap& b, ui::Rect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (pixel(b, x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  }
+  ui::Win32Host* host_ = nullptr;
+};
+
+TEST_F(GdiplusPaintTest, PicturesDecodeWithTheSizesTheLayoutsAssume) {
+  struct Case { const char* path; int w, h; };
+  const Case cases[] = {{"skin\\logo.png", 80, 80},          {"skin\\button_close.png", 80, 20},
+                        {"skin\\bkprogress.png", 650, 6},     {"skin\\bar.png", 160, 6},
+                        {"skin\\bg_message.png", 448, 184},   {"skin\\Combo_over.png", 300, 28},
+                        {"skin/gif/bg20.png", 320, 320},      {"scrollbar.bmp", 176, 16}};
+  for (const auto& c : cases) {
+    auto image = ui::Toolkit::resources().image(*host_, c.path, std::nullopt);
+    ASSERT_TRUE(image) << c.path;
+    EXPECT_EQ(image->width(), c.w) << c.path;
+    EXPECT_EQ(image->height(), c.h) << c.path;
+  }
+  EXPECT_FALSE(ui::Toolkit::resources().image(*host_, "InstallMainWnd.xml", std::nullopt));
+}
+
+TEST_F(GdiplusPaintTest, MaskColourBecomesTransparent) {
+  auto plain = ui::Toolkit::resources().image(*host_, "scrollbar.bmp", std::nullopt);
+  auto masked = ui::Toolkit::resources().image(*host_, "scrollbar.bmp", 0xFFFF00FFu);
+  ASSERT_TRUE(plain && masked);
+  auto* p = static_cast<ui::GdiplusImage&>(*plain).bitmap();
+  auto* m = static_cast<ui::GdiplusImage&>(*masked).bitmap();
+  EXPECT_EQ(pixel(*p, 0, 0), 0xFFFF00FFu);
+  EXPECT_EQ(pixel(*m, 0, 0) >> 24, 0u);
+  EXPECT_EQ(pixel(*m, 64 + 8, 8) >> 24, 0xFFu);  // the thumb stays
+}
+
+TEST_F(GdiplusPaintTest, LayoutPaintsColoursAndMarksWhereTheyBelong) {
+  auto b = paint(R"(<VerticalLayout bkcolor="#FFF0F0F0">
+      <HorizontalLayout height="46" childalign="center"><Button width="200" bkcolor="#FF8372FF" borderround="23,23"/></HorizontalLayout>
+      <HorizontalLayout height="80"><ControlEx name="logo_install_fail" width="80" bordercolor="#FF8372FF" bordersize="3" borderround="40,40"/></HorizontalLayout>
+      <Control/></VerticalLayout>)", 300, 200);
+  EXPECT_EQ(pixel(*b, 150, 23), 0xFF8372FFu);  // the button's middle
+  EXPECT_EQ(pixel(*b, 51, 1), 0xFFF0F0F0u);    // outside its rounded corner
+  EXPECT_EQ(pixel(*b, 290, 23), 0xFFF0F0F0u);
+  EXPECT_EQ(pixel(*b, 40, 46 + 40) & 0xFFFFFF, 0x8372FFu);  // the cross's middle
+  EXPECT_EQ(pixel(*b, 40, 46 + 1) & 0xFFFFFF, 0x8372FFu);   // the ring's top
+  EXPECT_EQ(pixel(*b, 40, 46 + 12), 0xFFF0F0F0u);           // between ring and cross
+}
+
+TEST_F(GdiplusPaintTest, TextsTheFaceCannotShowUseAFaceThatCan) {
+  ui::FontSpec tahoma{0, "Tahoma", 14};
+  for (const wchar_t* text : {L"Install Now", L"\x4eca\x3059\x3050\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb",
+                              L"\x062b\x0628\x0651\x062a \x0627\x0644\x0622\x0646"}) {
+    Gdiplus::Font* font = host_->fonts().font(tahoma, text);
+    ASSERT_TRUE(font);
+    LOGFONTW lf{};
+    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(&scratch);
+    ASSERT_EQ(font->GetLogFontW(&g, &lf), Gdiplus::Ok);
+    HFONT hfont = CreateFontIndirectW(&lf);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, hfont);
+    std::wstring s(text);
+    std::vector<WORD> glyphs(s.size());
+    GetGlyphIndicesW(dc, s.c_str(), static_cast<int>(s.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteObject(hfont);
+    DeleteDC(dc);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] != L' ') {
+        EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i << " missing";
+      }
+    }
+  }
+  auto b = paint(R"(<VerticalLayout><Label height="30" font="0" text="今すぐインストール"/>
+      <Label height="30" text="ثبّت الآن"/><Control/></VerticalLayout>)", 300, 100);
+  EXPECT_GT(inkIn(*b, {0, 0, 300, 30}), 50);
+  EXPECT_GT(inkIn(*b, {0, 30, 300, 60}), 50);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// What a backend (win32 or headless) gives the portable toolkit: native windows, timers, the
+// message queue and loops, image decoding and text metrics.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "toolkit/Canvas.h"
+#include "toolkit/Geometry.h"
+#include "toolkit/Image.h"
+
+namespace ui {
+
+class Combo;
+class Edit;
+class WindowBase;
+
+struct WindowStyle {
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+};
+
+class NativeWindow {
+public:
+  virtual ~NativeWindow() = default;
+  virtual void* handle() const = 0;
+  virtual Rect bounds() const = 0;  // screen coordinates
+  virtual void setBounds(const Rect& r) = 0;
+  virtual void show(bool show, bool activate) = 0;
+  virtual bool isShown() const = 0;
+  virtual void centre() = 0;
+  virtual void minimize() = 0;
+  virtual void enable(bool enable) = 0;
+  virtual bool isEnabled() const = 0;
+  virtual void setIcon(int resourceId) = 0;
+  virtual void invalidate(const Rect& r) = 0;
+  // Thread-safe: may be called from any thread while the window exists.
+  virtual bool post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+  virtual void destroy() = 0;
+  virtual void openDropDown(Combo& combo) = 0;
+  virtual void openEditor(Edit& edit) = 0;
+  // The layout is loaded: the window may now follow its Window attributes (transparency,
+  // shadow).
+  virtual void layoutLoaded() {}
+};
+
+class Host {
+public:
+  using TimerId = std::uint64_t;
+  virtual ~Host() = default;
+
+  virtual std::unique_ptr<NativeWindow> createWindow(WindowBase& window, NativeWindow* owner,
+                                                     const std::string& className,
+                                                     const std::string& title, WindowStyle style,
+                                                     const Rect& bounds) = 0;
+  // nullptr when the bytes are no picture this backend reads.
+  virtual std::shared_ptr<Image> decodeImage(const std::string& bytes, std::optional<Color> mask) = 0;
+  virtual TextMetrics& metrics() = 0;
+
+  // Calls fire every periodMs on the UI thread until stopped.
+  virtual TimerId startTimer(int periodMs, std::function<void()> fire) = 0;
+  virtual void stopTimer(TimerId id) = 0;
+
+  // Runs until quitMessageLoop; returns its code.
+  virtual int runMessageLoop() = 0;
+  virtual void quitMessageLoop(int code) = 0;
+  // Runs until `done` answers true, dispatching everything meanwhile. False when the loop
+  // cannot go on (headless: nothing left that could ever make `done` true).
+  virtual bool runUntil(const std::function<bool()>& done) = 0;
+  // A closed window's native part. The backend frees it once none of its own code can still be
+  // running (a window may close itself from inside one of its message handlers).
+  virtual void retire(std::unique_ptr<NativeWindow> native) { native.reset(); }
+};
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#pragma once
+// A control that shows text: font, colours, alignment, padding, wrapping, end ellipsis, the
+// inline markup (showhtml) and sizes that follow the text (autocalcwidth, autocalcheight).
+#include <optional>
+
+#include "toolkit/Control.h"
+#include "toolkit/TextLayout.h"
+
+namespace ui {
+
+class Label : public Control {
+public:
+  std::string_view className() const override { return "LabelUI"; }
+  void* getInterface(std::string_view name) override;
+  void setAttribute(std::string_view name, std::string_view value) override;
+  void setText(std::string text) override;
+  Size estimateSize(Size available) override;
+
+  int font() const { return font_; }
+  void setFont(int id) { font_ = id; needUpdate(); }
+  Color textColor() const { return textColor_; }
+  void setTextColor(Color c) { textColor_ = c; invalidate(); }
+  const Rect& textPadding() const { return textPadding_; }
+  bool showHtml() const { return showHtml_; }
+  bool autoCalcWidth() const { return autoWidth_; }
+  const TextStyle& textStyle() const { return style_; }
+  // The text as it is laid out inside the control now (or inside `box`).
+  TextLayout layoutText(TextMetrics& metrics) const;
+  std::vector<TextRun> runs() const;
+
+protected:
+  void paintText(Canvas& canvas) override;
+  // Colour of text that is not a link, for the current state.
+  virtual Color currentTextColor() const;
+  int hotLink_ = -1;
+  bool showHtml_ = false;
+
+private:
+  int font_ = -1;
+  Color textColor_ = 0xFF000000;
+  Color disabledTextColor_ = 0xFFA7A6AA;
+  Rect textPadding_;
+  TextStyle style_;
+  bool autoWidth_ = false;
+  bool autoHeight_ = false;
+};
+
+}  // namespace ui

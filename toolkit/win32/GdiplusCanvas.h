@@ -1,0 +1,42 @@
+#pragma once
+// Painting with GDI+ onto a 32-bit ARGB bitmap: the window's back buffer, or a picture that the
+// layout viewer saves.
+#include <windows.h>
+#include "toolkit/win32/GdiplusHeaders.h"
+
+#include <vector>
+
+#include "toolkit/Canvas.h"
+#include "toolkit/win32/FontCache.h"
+
+namespace ui {
+
+class GdiplusCanvas : public Canvas {
+public:
+  // textHint: a Gdiplus::TextRenderingHint value.
+  GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale = 100);
+
+  Size measure(std::string_view utf8, const FontSpec& font) override;
+  int lineHeight(const FontSpec& font) override;
+  void fillRect(const Rect& r, Color c) override;
+  void fillRoundRect(const Rect& r, Size round, Color c) override;
+  void drawBorder(const Rect& r, int width, Color c, Size round) override;
+  void drawImage(const Image& image, const Rect& dest, const Rect& source, const Rect& corner,
+                 std::optional<Color> mask, int fade) override;
+  void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) override;
+  void drawLine(PointF from, PointF to, const Pen& pen) override;
+  void pushClip(const Rect& r) override;
+  void popClip() override;
+  int dpiScale() const override { return scale_; }
+
+  // Text measuring without a target bitmap (layout passes).
+  static Size measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font);
+
+private:
+  Gdiplus::Graphics& g_;
+  FontCache& fonts_;
+  int scale_;
+  std::vector<Gdiplus::GraphicsState> clips_;
+};
+
+}  // namespace ui
