@@ -52,6 +52,8 @@ CLibcurlTool::CLibcurlTool() {
   m_curl = curl_easy_init();
 }
 
+CLibcurlTool::CLibcurlTool(std::nullptr_t) {}
+
 CLibcurlTool::~CLibcurlTool() {
   if (m_curl) curl_easy_cleanup(m_curl);
 }

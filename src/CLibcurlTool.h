@@ -3,6 +3,7 @@
 // needs. One object per thread. Every HTTPS request verifies the peer and the host name.
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@ class CDownloadThread;
 class CLibcurlTool {
 public:
   CLibcurlTool();
+  // A tool without a handle, as when the library cannot create one.
+  explicit CLibcurlTool(std::nullptr_t);
   ~CLibcurlTool();
   CLibcurlTool(const CLibcurlTool&) = delete;
   CLibcurlTool& operator=(const CLibcurlTool&) = delete;

@@ -221,6 +221,7 @@ bool FaultServer::handle(int fd, const Request& req) {
     cdn = header("CF-RAY: 7d3f1a2b3c4d5e6f-LAX") + header("CF-Cache-Status: HIT");
   else if (req.param("cdn") == "xcache")
     cdn = header("X-Cache: HIT from edge-7");
+  if (req.num("pad") > 0) cdn += header("X-Pad: " + std::string(static_cast<std::size_t>(req.num("pad")), 'p'));
 
   bool ranged = req.hasRange && req.param("norange") != "1";
   bool faulty = false;

@@ -13,6 +13,7 @@
 //   norange=1        ignore Range: 200 with the whole file
 //   extra=N          N bytes more than the range asked for
 //   probefail=N      the first N requests without a Range header get no answer at all
+//   pad=N            one extra header line of N characters
 //   times=K          apply drop/stall/badtotal/shift/extra to the first K ranged responses only
 // Linux only: it runs natively also for the Windows build's tests.
 #include <atomic>
