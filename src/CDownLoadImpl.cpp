@@ -53,8 +53,9 @@ int CDownLoadImpl::SuperDownloadFile(const std::string& url, const std::string& 
     std::string cdnText;
     std::int64_t remote = probe.getContentLength(code, cdnText);
     std::int64_t local = platform::fileSize(path);
-    // A failed probe says nothing about the file: keep it and its progress.
-    if (remote > 0 && remote != local) {
+    // A failed probe says nothing about the file: keep it and its progress. Only a regular
+    // file is ever deleted here.
+    if (local >= 0 && remote > 0 && remote != local) {
       platform::removeFile(path);
       platform::removeFile(taskFile);
     }
