@@ -7,6 +7,8 @@
 
 namespace platform {
 
+// The process's current directory, without a trailing separator ("" when unknown).
+std::string currentFolder();
 // Full path of the running executable.
 std::string ownModulePath();
 // Folder of the running executable, without a trailing separator.

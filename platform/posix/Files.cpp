@@ -14,6 +14,12 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
+std::string currentFolder() {
+  std::error_code ec;
+  auto p = fs::current_path(ec);
+  return ec ? std::string() : p.string();
+}
+
 std::string ownModulePath() {
   std::error_code ec;
   auto p = fs::read_symlink("/proc/self/exe", ec);

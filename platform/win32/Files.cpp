@@ -11,6 +11,17 @@ namespace platform {
 using win32::narrow;
 using win32::widen;
 
+std::string currentFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return {};
+  std::wstring buf(n, L'\0');
+  const DWORD got = GetCurrentDirectoryW(n, buf.data());
+  if (got == 0 || got >= n) return {};
+  buf.resize(got);
+  while (buf.size() > 3 && buf.back() == L'\\') buf.pop_back();
+  return narrow(buf);
+}
+
 std::string ownModulePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "src/FuntionImpl/LocalSettings.h"
+#include "src/Package/EmbeddedPackage.h"
 #include "src/Package/ZipPackage.h"
 
 namespace {
@@ -21,6 +22,22 @@ std::string lookup(const std::map<std::string, std::string>& map, const std::str
   return it == map.end() ? std::string() : it->second;
 }
 
+// A row without a valid site number or name is skipped; so is a marker without both texts.
+void readChannels(const tinyxml2::XMLElement* root, ChannelTable& out) {
+  for (auto* e = root->FirstChildElement("Channel"); e; e = e->NextSiblingElement("Channel")) {
+    int site = 0;
+    const char* name = e->Attribute("name");
+    if (e->QueryIntAttribute("site", &site) != tinyxml2::XML_SUCCESS || !name) continue;
+    ChannelRow row{name, {}};
+    for (auto* m = e->FirstChildElement("Marker"); m; m = m->NextSiblingElement("Marker")) {
+      const char* contains = m->Attribute("contains");
+      const char* markerName = m->Attribute("name");
+      if (contains && *contains && markerName) row.markers.push_back({contains, markerName});
+    }
+    out.emplace(site, std::move(row));
+  }
+}
+
 }  // namespace
 
 CDeployment CDeployment::fromXml(std::string_view xml) {
@@ -31,6 +48,7 @@ CDeployment CDeployment::fromXml(std::string_view xml) {
   if (!root) return d;
   readPairs(root, "Service", "role", "url", d.services_);
   readPairs(root, "Secret", "name", "value", d.secrets_);
+  readChannels(root, d.channels_);
   return d;
 }
 
@@ -38,6 +56,16 @@ CDeployment CDeployment::fromPackage(const ZipPackage* package) {
   if (!package) return {};
   auto xml = package->readEntry(kEntryName);
   return xml ? fromXml(*xml) : CDeployment();
+}
+
+const CDeployment& CDeployment::ofThisProcess() {
+  static const CDeployment deployment = [] {
+    PackageHandle package = openEmbeddedPackage(nullptr, false);
+    CDeployment d = fromPackage(package.get());
+    closePackage(package);
+    return d;
+  }();
+  return deployment;
 }
 
 std::string CDeployment::serviceUrl(const std::string& role) const {

@@ -6,6 +6,7 @@
 //   <Deployment>
 //     <Service role="update" url="https://..."/>
 //     <Secret name="content_salt" value="..."/>
+//     <Channel site="66" name="..."><Marker contains="_x." name="..."/></Channel>
 //   </Deployment>
 //
 // For tests and demos the settings file's [Hosts] section may replace a service's base URL,
@@ -13,6 +14,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "src/CConfigure/ChannelTable.h"
 
 class LocalSettings;
 class ZipPackage;
@@ -25,6 +28,8 @@ public:
   // Malformed XML gives an empty deployment (every lookup answers "").
   static CDeployment fromXml(std::string_view xml);
   static CDeployment fromPackage(const ZipPackage* package);
+  // The deployment of the running executable's own package, read once.
+  static const CDeployment& ofThisProcess();
 
   // The base URL for a role, or "" when the deployment names none.
   std::string serviceUrl(const std::string& role) const;
@@ -32,8 +37,11 @@ public:
   std::string serviceUrl(const std::string& role, const LocalSettings& settings) const;
   // A built-in key by name, or "". Never log what this returns.
   std::string secret(const std::string& name) const;
+  // The distribution-channel rows supplied with the deployment.
+  const ChannelTable& channels() const { return channels_; }
 
 private:
   std::map<std::string, std::string> services_;
   std::map<std::string, std::string> secrets_;
+  ChannelTable channels_;
 };

@@ -15,6 +15,7 @@
 #include "src/Common/StartupRules.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
+#include "src/SingleUserLog.h"
 
 // Window class of the main window; empty when the package gave no identifier.
 std::string frameClassName;
@@ -43,7 +44,8 @@ void shutdown(PackageHandle& toolkitPackage, platform::InstanceLock& instanceMut
   closePackage(toolkitPackage);  // the toolkit's copy of the package
   instanceMutex.release();
   LOG(INFO) << " Wait exit 2";
-  // The event log's sender thread is drained here once the event log exists.
+  // Everything the event log queued is delivered (or dropped after its retries) before exit.
+  if (auto* eventLog = CSingleUserLog::existingInstance()) eventLog->WaitThreadForExit();
   LOG(INFO) << " Wait exit 3";
   platform::comUninitialize();
 }

@@ -11,6 +11,8 @@
 #include "src/CDownLoadImpl.h"
 #include "src/CLibcurlTool.h"
 #include "src/Common/Logging.h"
+#include "src/IUserLogDestination.h"
+#include "src/SingleUserLog.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
       quiet = true;
   }
   quietLogging(logFile);
+  // A developer tool: its downloads are no one's analytics.
+  CSingleUserLog::UseDestination(std::make_shared<NullUserLogDestination>());
   CDownLoadImpl impl;
   PrintingSink sink;
   if (!quiet) impl.setProgressSink(&sink);

@@ -1,0 +1,98 @@
+#include "../Registry.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "../Files.h"
+
+namespace platform {
+namespace {
+
+std::mutex folderMutex;
+std::string folderOverride;  // guarded by folderMutex; empty: the default folder
+
+constexpr std::size_t kMaxValueBytes = 64 * 1024;
+
+// The store: INSTALLER_REGISTRY_DIR, else the user's configuration folder.
+std::string storeFolder() {
+  {
+    std::lock_guard lock(folderMutex);
+    if (!folderOverride.empty()) return folderOverride;
+  }
+  if (const char* dir = std::getenv("INSTALLER_REGISTRY_DIR"); dir && *dir) return dir;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return joinPath(xdg, "installer-registry");
+  const char* home = std::getenv("HOME");
+  return joinPath(joinPath(home && *home ? home : "/tmp", ".config"), "installer-registry");
+}
+
+// Registry names compare without regard to ASCII case. Every byte outside letters, digits, "-"
+// and "_" is percent-encoded, so no name can become "..", a separator or a hidden file.
+std::string encodeComponent(const std::string& name) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out.empty() ? std::string("%") : out;  // the default value has an empty name
+}
+
+std::string keyFolder(RegistryRoot root, const std::string& subkey) {
+  std::string path = joinPath(storeFolder(), root == RegistryRoot::LocalMachine ? "HKLM" : "HKCU");
+  std::string component;
+  auto flush = [&] {
+    if (!component.empty()) path = joinPath(path, encodeComponent(component));
+    component.clear();
+  };
+  for (char c : subkey) {
+    if (c == '\\') flush();
+    else component += c;
+  }
+  flush();
+  return path;
+}
+
+std::string valueFile(RegistryRoot root, const std::string& subkey, const std::string& name) {
+  return joinPath(keyFolder(root, subkey), encodeComponent(name) + ".value");
+}
+
+}  // namespace
+
+std::optional<std::string> readRegistryText(RegistryRoot root, const std::string& subkey,
+                                            const std::string& name) {
+  return readFile(valueFile(root, subkey, name), kMaxValueBytes);
+}
+
+bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::string& name,
+                       const std::string& text) {
+  if (text.size() > kMaxValueBytes) return false;
+  const std::string folder = keyFolder(root, subkey);
+  return createFolders(folder) && writeFileAtomic(valueFile(root, subkey, name), text);
+}
+
+RegistryRedirect::RegistryRedirect() {
+  auto folder = makeTempFolder("registry-");
+  if (!folder) return;
+  place_ = *folder;
+  std::lock_guard lock(folderMutex);
+  folderOverride = place_;
+  active_ = true;
+}
+
+RegistryRedirect::~RegistryRedirect() {
+  if (!active_) return;
+  {
+    std::lock_guard lock(folderMutex);
+    folderOverride.clear();
+  }
+  removeTree(place_);
+}
+
+}  // namespace platform
