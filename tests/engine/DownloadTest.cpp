@@ -9,13 +9,33 @@
 #include "src/CDownloader.h"
 #include "src/CLibcurlTool.h"
 #include "tests/support/LocalNginx.h"
+#include "src/SingleUserLog.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDestination.h"
 #include "tests/support/SourceFile.h"
 #include "tools/fault_server/FaultServer.h"
 
 namespace {
 
 constexpr std::int64_t MiB = 1048576;
+
+// Every event of this test program is recorded here; none leaves the process.
+std::shared_ptr<RecordingDestination> g_events = [] {
+  auto events = std::make_shared<RecordingDestination>();
+  CSingleUserLog::UseDestination(events);
+  return events;
+}();
+
+bool eventArrives(const std::string& part) {
+  for (int i = 0; i < 600; ++i) {
+    auto hits = g_events->ga4();
+    if (std::any_of(hits.begin(), hits.end(),
+                    [&](const std::string& h) { return h.find(part) != std::string::npos; }))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
 
 bool logged(const LogCapture& log, const std::string& line) {
   auto m = log.messages();
@@ -78,6 +98,16 @@ TEST_F(DownloadTest, FaultyServersStillGiveTheExactFile) {
     EXPECT_EQ(md5OfFile(target()), md5_) << q;
     EXPECT_TRUE(logged(log, " Download Stopped\xEF\xBC\x81")) << q;
   }
+}
+
+TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
+  std::string url =
+      "http://127.0.0.1:" + std::to_string(server_->port()) + "/dl.file.bin?cdn=cf";
+  EXPECT_EQ(download(url), EC_OK);
+  EXPECT_TRUE(eventArrives("3.CDNStatus"));
+  EXPECT_TRUE(eventArrives("LAX"));
+  EXPECT_TRUE(eventArrives("Success"));
+  EXPECT_TRUE(eventArrives("DownloadSpeed"));
 }
 
 TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
