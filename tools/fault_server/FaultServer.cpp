@@ -65,11 +65,7 @@ FaultServer::FaultServer(std::string filePath) : filePath_(std::move(filePath)) 
 FaultServer::~FaultServer() { stop(); }
 
 bool FaultServer::start() {
-  fileFd_ = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fileFd_ < 0) return false;
-  struct stat st {};
-  ::fstat(fileFd_, &st);
-  size_ = st.st_size;
+  if (::access(filePath_.c_str(), R_OK) != 0) return false;
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listenFd_ < 0) return false;
   sockaddr_in addr{};
@@ -95,7 +91,6 @@ void FaultServer::stop() {
   }
   for (auto& t : connections_) t.join();
   if (listenFd_ >= 0) ::close(listenFd_);
-  if (fileFd_ >= 0) ::close(fileFd_);
 }
 
 std::string FaultServer::url(const std::string& query) const {
@@ -189,7 +184,32 @@ done:
   ::close(fd);
 }
 
+int FaultServer::openFor(const std::string& path, std::int64_t& size) const {
+  // "/name" serves that file of the served file's folder when it exists (tests in another
+  // process drop their files there); anything else serves the file given at start.
+  std::string name = path.size() > 1 ? path.substr(1) : "";
+  std::string file = filePath_;
+  if (!name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
+    std::string folder = filePath_.substr(0, filePath_.rfind('/') + 1);
+    struct stat st {};
+    if (::stat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) file = folder + name;
+  }
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  size = fd >= 0 && ::fstat(fd, &st) == 0 ? st.st_size : 0;
+  return fd;
+}
+
 bool FaultServer::handle(int fd, const Request& req) {
+  std::int64_t size = 0;
+  int file = openFor(req.path, size);
+  if (file < 0) return false;
+  bool kept = respond(fd, req, file, size);
+  ::close(file);
+  return kept;
+}
+
+bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t size) {
   bool lower = req.param("lower") == "1";
   std::string base = "http://127.0.0.1:" + std::to_string(port_);
   auto header = [&](const std::string& h) { return lowerName(h, lower) + "\r\n"; };
@@ -229,42 +249,42 @@ bool FaultServer::handle(int fd, const Request& req) {
     std::int64_t times = req.num("times");
     faulty = times == 0 || bump("fault?" + req.query) <= times;
   }
-  std::int64_t from = 0, length = size_;
+  std::int64_t from = 0, length = size;
   std::string out;
   if (ranged) {
-    std::int64_t to = req.rangeTo < 0 || req.rangeTo >= size_ ? size_ - 1 : req.rangeTo;
-    if (req.rangeFrom >= size_ || req.rangeFrom > to) {
+    std::int64_t to = req.rangeTo < 0 || req.rangeTo >= size ? size - 1 : req.rangeTo;
+    if (req.rangeFrom >= size || req.rangeFrom > to) {
       out = "HTTP/1.1 416 Range Not Satisfiable\r\n" + header("Content-Range: bytes */" +
-                                                              std::to_string(size_)) +
+                                                              std::to_string(size)) +
             header("Content-Length: 0") + "\r\n";
       return sendAll(fd, out.data(), out.size());
     }
     from = req.rangeFrom;
     length = to - from + 1;
-    std::int64_t total = size_;
-    if (faulty && req.param("badtotal") == "1") total = size_ + 1;
+    std::int64_t total = size;
+    if (faulty && req.param("badtotal") == "1") total = size + 1;
     if (faulty && req.num("shift") > 0) {
-      from = std::min(size_ - 1, from + req.num("shift"));
+      from = std::min(size - 1, from + req.num("shift"));
       length = to - from + 1;
     }
     std::int64_t sent = length;
-    if (faulty && req.num("extra") > 0) sent = std::min(size_ - from, length + req.num("extra"));
+    if (faulty && req.num("extra") > 0) sent = std::min(size - from, length + req.num("extra"));
     out = "HTTP/1.1 206 Partial Content\r\n" +
           header("Content-Range: bytes " + std::to_string(from) + "-" +
                  std::to_string(from + length - 1) + "/" + std::to_string(total)) +
           header("Content-Length: " + std::to_string(sent));
     length = sent;
   } else {
-    out = "HTTP/1.1 200 OK\r\n" + header("Content-Length: " + std::to_string(size_));
+    out = "HTTP/1.1 200 OK\r\n" + header("Content-Length: " + std::to_string(size));
   }
   out += header("Accept-Ranges: bytes") + header("Server: fault-server") + cdn + "\r\n";
   if (!sendAll(fd, out.data(), out.size())) return false;
   if (req.method == "HEAD") return true;
-  return sendBody(fd, from, length, req, faulty || !ranged);
+  return sendBody(fd, file, from, length, req, faulty || !ranged);
 }
 
-bool FaultServer::sendBody(int fd, std::int64_t from, std::int64_t length, const Request& req,
-                           bool faulty) {
+bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t length,
+                           const Request& req, bool faulty) {
   std::int64_t rate = req.num("rate");
   std::int64_t drop = faulty && req.params.count("drop") ? req.num("drop") : -1;
   std::int64_t stall = faulty ? req.num("stall") : 0;
@@ -282,7 +302,7 @@ bool FaultServer::sendBody(int fd, std::int64_t from, std::int64_t length, const
     if (drop >= 0) chunk = std::min(chunk, drop - sent);
     if (stall > 0) chunk = std::min(chunk, std::max<std::int64_t>(1, stallAfter - sent));
     if (drop >= 0 && chunk <= 0) return false;  // cut mid-body: the connection closes
-    ssize_t got = ::pread(fileFd_, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
+    ssize_t got = ::pread(file, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
     if (got <= 0) return false;
     if (!sendAll(fd, buffer.data(), static_cast<std::size_t>(got))) return false;
     sent += got;

@@ -1,5 +1,6 @@
 #pragma once
-// An HTTP/1.1 server on loopback that serves one file with byte ranges and produces, on demand,
+// An HTTP/1.1 server on loopback that serves one file (or, for "/name", a file of the same
+// folder) with byte ranges and produces, on demand,
 // the faults real servers and networks produce. Faults are chosen per request by the query:
 //   redirect=N|inf   answer 302 to the same URL with N-1 (inf: never ends)
 //   backurl=1        redirect through /jump?back_url=<real URL>
@@ -43,15 +44,16 @@ private:
   struct Request;
   void acceptLoop();
   void serve(int fd);
+  int openFor(const std::string& path, std::int64_t& size) const;
   bool handle(int fd, const Request& req);
-  bool sendBody(int fd, std::int64_t from, std::int64_t length, const Request& req, bool faulty);
+  bool respond(int fd, const Request& req, int file, std::int64_t size);
+  bool sendBody(int fd, int file, std::int64_t from, std::int64_t length, const Request& req,
+                bool faulty);
   bool sendAll(int fd, const char* data, std::size_t size);
   bool pause(int ms);
   int bump(const std::string& key);
 
   std::string filePath_;
-  int fileFd_ = -1;
-  std::int64_t size_ = 0;
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
