@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kDriverWait(180000);
 constexpr std::uint64_t kNoSpeedMs = 30000;
 constexpr std::int64_t kMinSize = 1048576;
 // The watch looks at the engine this often; every observable rule works on whole seconds.
-constexpr std::chrono::milliseconds kWatchPace(50);
+constexpr std::chrono::milliseconds kWatchPace(20);
 
 // Ends an engine that is being given up on; it is waited for, but never freed under its driver.
 std::string endEngine(CDownloader& engine, bool stop) {

@@ -163,8 +163,8 @@ void CDownloader::runningPass(double& saved) {
     signals_->workerDone.waitFor(kDriverPace);
   } else {
     int running = DL_RUNNING;
+    // Nothing is left to wait for here: the stop pass below ends the threads in order.
     runState.compare_exchange_strong(running, DL_STOPPED);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     LOG(INFO) << " Download will stop";
   }
 }

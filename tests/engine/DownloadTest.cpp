@@ -13,7 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/RecordingDestination.h"
 #include "tests/support/SourceFile.h"
-#include "tools/fault_server/FaultServer.h"
+#include "tests/support/TestFileServer.h"
 
 namespace {
 
@@ -54,13 +54,14 @@ class DownloadTest : public ::testing::Test {
 protected:
   void SetUp() override { serve(5 * MiB + 300000); }
   void serve(std::int64_t size) {
-    server_.reset();
+    ASSERT_TRUE(server_.ok());
     body_ = randomBytes(static_cast<std::size_t>(size), 11);
     md5_ = md5Of(body_);
-    ASSERT_TRUE(dir_.write("file.bin", body_));
-    server_ = std::make_unique<FaultServer>(dir_.file("file.bin"));
-    ASSERT_TRUE(server_->start());
+    ASSERT_TRUE(server_.put("file.bin", body_));
+    // A name with "dl." in it marks a CDN source.
+    ASSERT_TRUE(server_.put("dl.file.bin", body_));
   }
+  std::string url(const std::string& query = "") const { return server_.url("file.bin", query); }
   int download(const std::string& url, bool checkMinSize = false) {
     CDownLoadImpl impl;
     impl.setThreadCount(4);
@@ -72,7 +73,7 @@ protected:
 
   TempDir dir_;
   std::string body_, md5_, summary_;
-  std::unique_ptr<FaultServer> server_;
+  TestFileServer server_;
   RecordingSink sink_;
 };
 
@@ -93,7 +94,7 @@ TEST_F(DownloadTest, FaultyServersStillGiveTheExactFile) {
     platform::removeFile(target());
     platform::removeFile(taskFile());
     LogCapture log;
-    EXPECT_EQ(download(server_->url(q)), EC_OK) << q;
+    EXPECT_EQ(download(url(q)), EC_OK) << q;
     EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size())) << q;
     EXPECT_EQ(md5OfFile(target()), md5_) << q;
     EXPECT_TRUE(logged(log, " Download Stopped\xEF\xBC\x81")) << q;
@@ -101,9 +102,9 @@ TEST_F(DownloadTest, FaultyServersStillGiveTheExactFile) {
 }
 
 TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
-  std::string url =
-      "http://127.0.0.1:" + std::to_string(server_->port()) + "/dl.file.bin?cdn=cf";
-  EXPECT_EQ(download(url), EC_OK);
+  std::string cdnUrl =
+      server_.url("dl.file.bin", "cdn=cf");
+  EXPECT_EQ(download(cdnUrl), EC_OK);
   EXPECT_TRUE(eventArrives("3.CDNStatus"));
   EXPECT_TRUE(eventArrives("LAX"));
   EXPECT_TRUE(eventArrives("Success"));
@@ -112,8 +113,8 @@ TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
 
 TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
   LogCapture log;
-  std::string url = server_->url("rate=1000000");
-  auto engine = CDownloader::create(url, target(), taskFile(), 4);
+  std::string slow = url("rate=1000000");
+  auto engine = CDownloader::create(slow, target(), taskFile(), 4);
   ASSERT_EQ(engine->downloadInit(false, ""), EC_OK);
   // The target has its full length before the first segment arrives.
   EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
@@ -129,23 +130,23 @@ TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
   ASSERT_LT(kept, static_cast<std::int64_t>(body_.size()));
 
   // What the file records is what a new engine starts from.
-  CDownloadTaskManager reload(url, target(), taskFile());
+  CDownloadTaskManager reload(slow, target(), taskFile());
   ASSERT_EQ(reload.loadDownloadTask(false, ""), EC_OK);
   EXPECT_FALSE(reload.planIsNew());
   EXPECT_EQ(reload.downloadedBytes(), kept);
   EXPECT_GE(kept, 2 * MiB);
 
-  EXPECT_EQ(download(url), EC_OK);
+  EXPECT_EQ(download(slow), EC_OK);
   EXPECT_EQ(md5OfFile(target()), md5_);
 }
 
 TEST_F(DownloadTest, ACompleteFileIsFoundCompleteWithoutDownloadingAgain) {
-  ASSERT_EQ(download(server_->url()), EC_OK);
-  int before = server_->rangedRequests();
+  ASSERT_EQ(download(url()), EC_OK);
+  int before = server_.rangedRequests();
   sink_.reports.clear();
   LogCapture log;
-  EXPECT_EQ(download(server_->url()), EC_OK);
-  EXPECT_EQ(server_->rangedRequests(), before);
+  EXPECT_EQ(download(url()), EC_OK);
+  EXPECT_EQ(server_.rangedRequests(), before);
   ASSERT_FALSE(sink_.reports.empty());
   auto total = static_cast<std::int64_t>(body_.size());
   EXPECT_EQ(sink_.reports.back(), std::make_pair(total, total));
@@ -159,13 +160,13 @@ TEST_F(DownloadTest, ACompleteFileIsFoundCompleteWithoutDownloadingAgain) {
 TEST_F(DownloadTest, StaleTargetOfAnotherSizeIsReplacedButAFailedProbeKeepsProgress) {
   ASSERT_TRUE(dir_.write("out.bin", "old and wrong"));
   ASSERT_TRUE(dir_.write("out.bin.xml", "<TaskInfo/>"));
-  EXPECT_EQ(download(server_->url()), EC_OK);
+  EXPECT_EQ(download(url()), EC_OK);
   EXPECT_EQ(md5OfFile(target()), md5_);
 
   // A partial download, then a run whose size probes all fail: nothing of it is deleted.
   ASSERT_TRUE(dir_.write("out.bin.xml", "<TaskInfo/>"));
   auto savedTask = platform::readFile(taskFile(), 1 << 20);
-  EXPECT_EQ(download(server_->url("probefail=1000")), EC_NO_LENGTH);
+  EXPECT_EQ(download(url("probefail=1000")), EC_NO_LENGTH);
   EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
   EXPECT_EQ(md5OfFile(target()), md5_);
   EXPECT_EQ(platform::readFile(taskFile(), 1 << 20), savedTask);
@@ -173,10 +174,10 @@ TEST_F(DownloadTest, StaleTargetOfAnotherSizeIsReplacedButAFailedProbeKeepsProgr
 
 TEST_F(DownloadTest, MinimumSizeIsCheckedOnlyWhenAsked) {
   serve(MiB - 1);
-  EXPECT_EQ(download(server_->url(), true), EC_FILE_TOO_SMALL);
+  EXPECT_EQ(download(url(), true), EC_FILE_TOO_SMALL);
   platform::removeFile(target());
   platform::removeFile(taskFile());
-  EXPECT_EQ(download(server_->url(), false), EC_OK);
+  EXPECT_EQ(download(url(), false), EC_OK);
   EXPECT_EQ(md5OfFile(target()), md5_);
 }
 
@@ -186,7 +187,7 @@ TEST_F(DownloadTest, LostNetworkEndsWithNineAndKeepsTheProgress) {
   impl.setThreadCount(4);
   std::atomic<int> checks{0};
   impl.setAliveCheck([&checks] { return ++checks < 10; });
-  EXPECT_EQ(impl.SuperDownloadFile(server_->url("rate=500000"), target(), summary_, false, false),
+  EXPECT_EQ(impl.SuperDownloadFile(url("rate=500000"), target(), summary_, false, false),
             EC_NETWORK_DOWN);
   EXPECT_TRUE(logged(log, "network is  no  alive"));
   EXPECT_TRUE(platform::fileExists(taskFile()));
@@ -195,9 +196,9 @@ TEST_F(DownloadTest, LostNetworkEndsWithNineAndKeepsTheProgress) {
 
 TEST_F(DownloadTest, ACdnSourceThatKeepsFailingIsGivenUp) {
   LogCapture log;
-  std::string url =
-      "http://127.0.0.1:" + std::to_string(server_->port()) + "/dl.file.bin?badtotal=1";
-  EXPECT_EQ(download(url), EC_CDN_FAIL);
+  std::string cdnUrl =
+      server_.url("dl.file.bin", "badtotal=1");
+  EXPECT_EQ(download(cdnUrl), EC_CDN_FAIL);
   auto msgs = log.messages();
   EXPECT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const std::string& m) {
     return m.rfind(" ---cdn fail:", 0) == 0 && m.find(" > 3 * 5") != std::string::npos;
@@ -206,13 +207,13 @@ TEST_F(DownloadTest, ACdnSourceThatKeepsFailingIsGivenUp) {
 
 TEST_F(DownloadTest, AServerThatStopsSendingEndsWithNoSpeed) {
   LogCapture log;
-  EXPECT_EQ(download(server_->url("stall=60000")), EC_NO_SPEED);
+  EXPECT_EQ(download(url("stall=60000")), EC_NO_SPEED);
   EXPECT_TRUE(logged(log, "too long no speed:"));
 }
 
 TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {
   ASSERT_TRUE(platform::createFolders(target()));  // a folder where the file should be
-  EXPECT_EQ(download(server_->url()), EC_FILE_OPEN);
+  EXPECT_EQ(download(url()), EC_FILE_OPEN);
   EXPECT_TRUE(platform::folderExists(target()));
 }
 

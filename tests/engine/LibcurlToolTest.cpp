@@ -6,7 +6,7 @@
 #include "tests/support/LocalNginx.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SourceFile.h"
-#include "tools/fault_server/FaultServer.h"
+#include "tests/support/TestFileServer.h"
 
 namespace {
 
@@ -18,19 +18,18 @@ bool logged(const LogCapture& log, const std::string& line) {
 class LibcurlToolTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    ASSERT_TRUE(server_.ok());
     body_ = randomBytes(300000, 7);
-    ASSERT_TRUE(dir_.write("file.bin", body_));
-    ASSERT_TRUE(server_.start());
+    ASSERT_TRUE(server_.put("file.bin", body_));
   }
-  TempDir dir_;
   std::string body_;
-  FaultServer server_{dir_.file("file.bin")};
+  TestFileServer server_;
 };
 
 TEST_F(LibcurlToolTest, GetCollectsTheWholeBody) {
   CLibcurlTool curl;
   std::string out;
-  EXPECT_EQ(curl.httpGet(server_.url(), out, true), CURLE_OK);
+  EXPECT_EQ(curl.httpGet(server_.url("file.bin"), out, true), CURLE_OK);
   EXPECT_EQ(out, body_);
 }
 
@@ -38,7 +37,7 @@ TEST_F(LibcurlToolTest, HeaderProbeCollectsEveryBlockOfTheRedirectChainInOrder) 
   CLibcurlTool curl;
   std::string out;
   long code = 0;
-  EXPECT_EQ(curl.httpHead(server_.url("redirect=1"), out, code), CURLE_OK);
+  EXPECT_EQ(curl.httpHead(server_.url("file.bin", "redirect=1"), out, code), CURLE_OK);
   EXPECT_EQ(code, 200);
   auto first = out.find("HTTP/1.1 302");
   auto second = out.find("HTTP/1.1 200");
@@ -52,7 +51,7 @@ TEST_F(LibcurlToolTest, HeaderProbeKeepsOnlyTheFirst2000Bytes) {
   CLibcurlTool curl;
   std::string out;
   long code = 0;
-  EXPECT_EQ(curl.httpHead(server_.url("pad=3000"), out, code), CURLE_OK);
+  EXPECT_EQ(curl.httpHead(server_.url("file.bin", "pad=3000"), out, code), CURLE_OK);
   EXPECT_EQ(out.size(), 2000u);
   EXPECT_EQ(out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
@@ -61,7 +60,7 @@ TEST_F(LibcurlToolTest, EndlessRedirectsEndWithTooManyRedirects) {
   CLibcurlTool curl;
   std::string out;
   long code = 0;
-  EXPECT_EQ(curl.httpHead(server_.url("redirect=inf"), out, code), CURLE_TOO_MANY_REDIRECTS);
+  EXPECT_EQ(curl.httpHead(server_.url("file.bin", "redirect=inf"), out, code), CURLE_TOO_MANY_REDIRECTS);
   EXPECT_EQ(code, 302);
 }
 
@@ -94,17 +93,17 @@ TEST(LibcurlToolErrors, EveryCodeOfTheTableLogsItsMessage) {
 
 TEST(LibcurlToolErrors, AToolWithoutHandleSendsNothingAndReturnsInitFailed) {
   LogCapture log;
-  TempDir dir;
-  ASSERT_TRUE(dir.write("file.bin", "x"));
-  FaultServer server(dir.file("file.bin"));
-  ASSERT_TRUE(server.start());
+  TestFileServer server;
+  ASSERT_TRUE(server.ok());
+  ASSERT_TRUE(server.put("file.bin", "x"));
+  int before = server.requests();
   CLibcurlTool curl(nullptr);
   std::string out;
   long code = 7;
-  EXPECT_EQ(curl.httpGet(server.url(), out, true), CURLE_FAILED_INIT);
-  EXPECT_EQ(curl.httpHead(server.url(), out, code), CURLE_FAILED_INIT);
+  EXPECT_EQ(curl.httpGet(server.url("file.bin"), out, true), CURLE_FAILED_INIT);
+  EXPECT_EQ(curl.httpHead(server.url("file.bin"), out, code), CURLE_FAILED_INIT);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(server.requests(), 0);
+  EXPECT_EQ(server.requests(), before + 1);  // only the count query itself
   EXPECT_TRUE(logged(log, " curl easy init fail !!!"));
 }
 

@@ -8,7 +8,7 @@
 #include "src/CThreadManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SourceFile.h"
-#include "tools/fault_server/FaultServer.h"
+#include "tests/support/TestFileServer.h"
 
 namespace {
 
@@ -95,16 +95,15 @@ TEST(TaskQueueTest, PoolRunsTasksOnItsThreadsAndRefusesWhenNoneIsFree) {
 class PlanTest : public ::testing::Test {
 protected:
   void makeSource(std::int64_t size) {
-    ASSERT_TRUE(dir_.write("file.bin", std::string(static_cast<std::size_t>(size), 'a')));
-    server_ = std::make_unique<FaultServer>(dir_.file("file.bin"));
-    ASSERT_TRUE(server_->start());
+    ASSERT_TRUE(server_.ok());
+    ASSERT_TRUE(server_.put("file.bin", std::string(static_cast<std::size_t>(size), 'a')));
   }
   std::unique_ptr<CDownloadTaskManager> manager(const std::string& query = "") {
-    return std::make_unique<CDownloadTaskManager>(server_->url(query), dir_.file("out.bin"),
-                                                  dir_.file("out.bin.xml"));
+    return std::make_unique<CDownloadTaskManager>(server_.url("file.bin", query),
+                                                  dir_.file("out.bin"), dir_.file("out.bin.xml"));
   }
   TempDir dir_;
-  std::unique_ptr<FaultServer> server_;
+  TestFileServer server_;
 };
 
 struct PlanCase {

@@ -214,6 +214,13 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   std::string base = "http://127.0.0.1:" + std::to_string(port_);
   auto header = [&](const std::string& h) { return lowerName(h, lower) + "\r\n"; };
 
+  if (req.path == "/__stats") {
+    std::string body = "requests=" + std::to_string(requests_.load()) +
+                       " ranged=" + std::to_string(rangedRequests_.load()) + "\n";
+    std::string out = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                      "\r\n\r\n" + body;
+    return sendAll(fd, out.data(), out.size());
+  }
   if (req.path == "/jump") {
     std::string back = req.query.substr(req.query.find("back_url=") + 9);
     std::string out = "HTTP/1.1 302 Found\r\n" + header("Location: " + back) +

@@ -15,6 +15,7 @@
 //   extra=N          N bytes more than the range asked for
 //   probefail=N      the first N requests without a Range header get no answer at all
 //   pad=N            one extra header line of N characters
+//   GET /__stats     counts of requests so far ("requests=N ranged=M")
 //   times=K          apply drop/stall/badtotal/shift/extra to the first K ranged responses only
 // Linux only: it runs natively also for the Windows build's tests.
 #include <atomic>
