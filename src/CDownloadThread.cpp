@@ -126,8 +126,7 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
     return true;
   }
   if (HeaderText::startsWith(line, "CF-Cache-Status:")) {
-    std::string_view value = std::string_view(HeaderText::lineFrom(line, 16));
-    std::string status(value);
+    std::string status = HeaderText::lineFrom(line, 16);
     status.erase(0, status.find_first_not_of(' '));
     noteCdn(status, false);
     return true;
