@@ -26,6 +26,15 @@ std::shared_ptr<RecordingDestination> g_events = [] {
   return events;
 }();
 
+// As the installer does at exit: the event log's sender ends before static data goes away.
+class EventLogDrain : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (auto* log = CSingleUserLog::existingInstance()) log->WaitThreadForExit();
+  }
+};
+const auto* g_drain = ::testing::AddGlobalTestEnvironment(new EventLogDrain);
+
 bool eventArrives(const std::string& part) {
   for (int i = 0; i < 600; ++i) {
     auto hits = g_events->ga4();

@@ -26,6 +26,14 @@ const bool g_quiet = [] {
   return true;
 }();
 
+class EventLogDrain : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (auto* log = CSingleUserLog::existingInstance()) log->WaitThreadForExit();
+  }
+};
+const auto* g_drain = ::testing::AddGlobalTestEnvironment(new EventLogDrain);
+
 std::int64_t savedProgress(const std::string& taskFile) {
   auto text = platform::readFile(taskFile, 1 << 24);
   if (!text) return 0;

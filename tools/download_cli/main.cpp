@@ -75,5 +75,7 @@ int main(int argc, char** argv) {
   std::string summary;
   int code = impl.SuperDownloadFile(argv[1], argv[2], summary, false, false);
   std::printf("result %d%s%s\n", code, summary.empty() ? "" : " ", summary.c_str());
+  // The event log's sender ends before the program's static data does.
+  if (auto* log = CSingleUserLog::existingInstance()) log->WaitThreadForExit();
   return code == 1 ? 0 : 1;
 }
