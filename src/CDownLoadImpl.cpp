@@ -1,7 +1,5 @@
 #include "CDownLoadImpl.h"
 
-#include <easylogging++.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +14,9 @@
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "platform/SharedFile.h"
+// After the headers that bring in the HTTP library: on Windows it needs its socket header
+// before the system header that the logging library includes.
+#include <easylogging++.h>
 
 namespace {
 

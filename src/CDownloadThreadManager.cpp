@@ -1,8 +1,9 @@
 #include "CDownloadThreadManager.h"
 
-#include <easylogging++.h>
-
 #include "CDownloadThread.h"
+// After the headers that bring in the HTTP library: on Windows it needs its socket header
+// before the system header that the logging library includes.
+#include <easylogging++.h>
 
 CDownloadThreadManager::CDownloadThreadManager(std::string localPath,
                                                std::shared_ptr<DownloadSignals> signals)

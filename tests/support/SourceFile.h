@@ -21,6 +21,6 @@ inline std::string md5Of(const std::string& data) {
 }
 
 inline std::string md5OfFile(const std::string& path) {
-  auto data = platform::readFile(path, std::size_t(1) << 32);
+  auto data = platform::readFile(path, static_cast<std::size_t>(-1) / 2);
   return data ? md5Of(*data) : std::string("unreadable");
 }

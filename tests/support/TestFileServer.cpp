@@ -6,6 +6,9 @@
 #include "src/CLibcurlTool.h"
 #ifndef _WIN32
 #include "tools/fault_server/FaultServer.h"
+#else
+// Never made in this build: the server runs in its own native process.
+class FaultServer {};
 #endif
 
 TestFileServer::TestFileServer() {

@@ -1,8 +1,6 @@
 // Downloads one URL to a path through the installer's download front-end, printing progress
 // and the final result code. Sends no events.
 //   installer_download <url> <path> [--threads N] [--cacert FILE] [--log FILE] [--quiet]
-#include <easylogging++.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,9 @@
 #include "src/Common/Logging.h"
 #include "src/IUserLogDestination.h"
 #include "src/SingleUserLog.h"
+// After the headers that bring in the HTTP library: on Windows it needs its socket header
+// before the system header that the logging library includes.
+#include <easylogging++.h>
 
 namespace {
 
