@@ -281,6 +281,11 @@ TEST(DownloadTlsTest, HttpsDownloadVerifiesTheServer) {
   CLibcurlTool::setCaBundle("");
   EXPECT_EQ(md5OfFile(out.file("b.bin")), md5Of(body));
 }
+#else
+TEST(DownloadTlsTest, HttpsDownloadVerificationIsShownByTheLinuxBuild) {
+  GTEST_SKIP() << "Wine's Schannel accepts untrusted test certificates and rejects a given "
+                  "authority file, so verified HTTPS downloads are tested in the Linux build";
+}
 #endif
 
 }  // namespace
