@@ -120,6 +120,15 @@ TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
   EXPECT_TRUE(eventArrives("DownloadSpeed"));
 }
 
+TEST_F(DownloadTest, SummaryNamesTheNodesThatServedSegmentsWhenTheyDifferFromTheProbe) {
+  EXPECT_EQ(download(url("cdn=cf")), EC_OK);
+  EXPECT_EQ(summary_, "");  // every segment came from the node the probe saw
+  platform::removeFile(target());
+  platform::removeFile(taskFile());
+  EXPECT_EQ(download(url("cdn=cf&segnode=SEA")), EC_OK);
+  EXPECT_EQ(summary_, "T(LAX/HIT);C(SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;)");
+}
+
 TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
   LogCapture log;
   std::string slow = url("rate=1000000");

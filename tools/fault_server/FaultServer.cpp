@@ -244,8 +244,9 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
     return false;  // no answer: the client sees an empty reply
 
   std::string cdn;
+  std::string node = req.hasRange && !req.param("segnode").empty() ? req.param("segnode") : "LAX";
   if (req.param("cdn") == "cf")
-    cdn = header("CF-RAY: 7d3f1a2b3c4d5e6f-LAX") + header("CF-Cache-Status: HIT");
+    cdn = header("CF-RAY: 7d3f1a2b3c4d5e6f-" + node) + header("CF-Cache-Status: HIT");
   else if (req.param("cdn") == "xcache")
     cdn = header("X-Cache: HIT from edge-7");
   if (req.num("pad") > 0) cdn += header("X-Pad: " + std::string(static_cast<std::size_t>(req.num("pad")), 'p'));

@@ -5,6 +5,7 @@
 //   redirect=N|inf   answer 302 to the same URL with N-1 (inf: never ends)
 //   backurl=1        redirect through /jump?back_url=<real URL>
 //   cdn=cf|xcache    CDN headers (CF-RAY and CF-Cache-Status, or X-Cache)
+//   segnode=X        CF-RAY node X in ranged responses (LAX otherwise)
 //   lower=1          header names in lower case
 //   rate=B           at most B body bytes per second on the connection
 //   drop=N           close the connection after N body bytes
