@@ -1,0 +1,364 @@
+#include "CDownloadTaskManager.h"
+
+#include <easylogging++.h>
+#include <tinyxml2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "EngineEvents.h"
+#include "HeaderText.h"
+#include "platform/Files.h"
+#include "platform/SharedFile.h"
+
+namespace {
+
+// A server that keeps answering with "Location:" without libcurl ever giving up (a 201 with a
+// Location, say) must not hold the probe forever.
+constexpr int kMaxProbePasses = 20;
+
+std::string headerValue(const std::string& text, std::size_t pos) {
+  std::string line = HeaderText::lineFrom(text, pos);
+  std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return {};
+  std::size_t start = line.find_first_not_of(' ', colon + 1);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+std::shared_ptr<CDownloadTask> asDownloadTask(const std::shared_ptr<CTask>& task) {
+  return std::static_pointer_cast<CDownloadTask>(task);
+}
+
+}  // namespace
+
+CDownloadTaskManager::CDownloadTaskManager(std::string url, std::string localPath,
+                                           std::string taskFilePath)
+    : taskFilePath_(std::move(taskFilePath)), url_(std::move(url)), localPath_(std::move(localPath)) {}
+
+std::string CDownloadTaskManager::url() const {
+  std::lock_guard<std::mutex> lock(urlMutex_);
+  return url_;
+}
+
+void CDownloadTaskManager::noteListChange() {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  plannedTasks_ = static_cast<int>(allList_.size());
+}
+
+std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string& cdnText) {
+  code = CURLE_OK;
+  CLibcurlTool curl;
+  std::string header;
+  for (int pass = 1; pass <= kMaxProbePasses; ++pass) {
+    long httpCode = 0;
+    LOG(INFO) << "befor getContentLength GetHeader";
+    code = curl.httpHead(url(), header, httpCode);
+    LOG(INFO) << "after getContentLength GetHeader";
+
+    std::size_t ray = HeaderText::find(header, "CF-RAY:");
+    std::size_t cache = HeaderText::find(header, "CF-Cache-Status:");
+    std::size_t xcache = HeaderText::find(header, "X-Cache:");
+    std::string rayLine = ray == std::string::npos ? std::string() : HeaderText::lineFrom(header, ray);
+    std::size_t dash = rayLine.size() > 7 ? rayLine.find('-', 7) : std::string::npos;
+    if (cache != std::string::npos && dash != std::string::npos) {
+      std::string status = headerValue(header, cache);
+      std::string node = rayLine.substr(dash + 1);
+      cdnText = node + "/" + status;
+      LOG(INFO) << " Cdn result: " << status << ", " << node;
+      EngineEvents::raise("Download", "3.CDNStatus", cdnText);
+    } else if (xcache != std::string::npos) {
+      cdnText = headerValue(header, xcache);
+      LOG(INFO) << " Cdn result: " << cdnText;
+      EngineEvents::raise("Download", "3.CDNStatus", cdnText);
+    }
+
+    std::size_t location = HeaderText::find(header, "Location:");
+    if (location == std::string::npos) break;
+    std::string next = headerValue(header, location);
+    std::size_t back = next.find("back_url=");
+    if (back != std::string::npos) next = next.substr(back + 9);
+    {
+      std::lock_guard<std::mutex> lock(urlMutex_);
+      url_ = next;
+    }
+    if ((code == CURLE_TOO_MANY_REDIRECTS && pass >= 10) || pass == kMaxProbePasses) {
+      LOG(INFO) << " Get Contentlength = " << 0 << ", error CURLE_TOO_MANY_REDIRECTS";
+      return 0;
+    }
+  }
+
+  std::int64_t size = 0;
+  std::size_t range = HeaderText::find(header, "Content-Range:");
+  std::size_t length = HeaderText::find(header, "Content-Length:");
+  if (range != std::string::npos) {
+    std::string line = HeaderText::lineFrom(header, range);
+    std::size_t slash = line.find('/');
+    if (slash != std::string::npos) size = HeaderText::parseDecimal(line.substr(slash + 1));
+  } else if (length != std::string::npos) {
+    size = HeaderText::parseDecimal(headerValue(header, length));
+  }
+  if (size < 0) size = 0;
+  LOG(INFO) << " Get Contentlength = " << size;
+  return size;
+}
+
+void CDownloadTaskManager::makePlan(std::int64_t size, const std::string& cdnText) {
+  std::int64_t n = size / kSegmentSize;
+  if (n == 0) n = 1;
+  std::string remote = url();
+  for (std::int64_t k = 1; k <= n; ++k) {
+    auto task = std::make_shared<CDownloadTask>();
+    task->id = static_cast<int>(k);
+    task->StartPos = (k - 1) * kSegmentSize;
+    task->EndPos = k == n ? size : k * kSegmentSize - 1;
+    task->DownloadedPos = task->StartPos;
+    task->RemotePath = remote;
+    task->LocalPath = localPath_;
+    task->ContentLength = size;
+    task->probeCdnText = cdnText;
+    addTask(task);
+  }
+  TasksCount = static_cast<int>(n);
+  noteListChange();
+}
+
+EnumErrorCode CDownloadTaskManager::generateDownloadTask(bool, const std::string& label) {
+  std::string records[5];
+  std::int64_t size = 0;
+  CURLcode code = CURLE_OK;
+  std::string cdnText;
+  int i = 0;
+  for (; i < 5; ++i) {
+    size = getContentLength(code, cdnText);
+    if (size > 0) {
+      records[i] = "Success";
+      ++i;
+      break;
+    }
+    records[i] = "error:" + std::to_string(static_cast<int>(code));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (; i < 5; ++i) records[i] = "Null";
+  std::string summary =
+      records[0] + "/" + records[1] + "/" + records[2] + "/" + records[3] + "/" + records[4];
+  if (!label.empty()) EngineEvents::raise("Other", "Download", summary);
+  LOG(INFO) << " GetSize: " << label << ", " << summary;
+  if (size <= 0) {
+    LOG(INFO) << " [Error]: " << "Get ContentLength Fail, tried 5 times";
+    return code == CURLE_TOO_MANY_REDIRECTS ? EC_TOO_MANY_REDIRECTS : EC_NO_LENGTH;
+  }
+  ContentLength = size;
+  makePlan(size, cdnText);
+  planIsNew_ = true;
+  return EC_OK;
+}
+
+EnumErrorCode CDownloadTaskManager::loadDownloadTask(bool cdn, const std::string& label) {
+  planIsNew_ = false;
+  if (taskFileExists()) {
+    readTaskFile();
+    if (validateTasks() == EC_OK) {
+      LOG(INFO) << " Load tasks from file success!";
+      return EC_OK;
+    }
+    LOG(INFO) << " taskinfo file error";
+    resetTasks();
+  }
+  return generateDownloadTask(cdn, label);
+}
+
+std::string CDownloadTaskManager::taskFileText() const {
+  tinyxml2::XMLDocument doc;
+  auto* root = doc.NewElement("TaskInfo");
+  doc.InsertEndChild(root);
+  auto add = [&doc](tinyxml2::XMLElement* parent, const char* name, const std::string& text) {
+    auto* e = doc.NewElement(name);
+    e->SetText(text.c_str());
+    parent->InsertEndChild(e);
+  };
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  add(root, "TasksCount", std::to_string(TasksCount));
+  add(root, "ContentLength", std::to_string(ContentLength.load()));
+  add(root, "DownloadTime", std::to_string(DownloadTime.load()));
+  for (const auto& base : allList_) {
+    auto t = asDownloadTask(base);
+    auto* e = doc.NewElement("Task");
+    root->InsertEndChild(e);
+    add(e, "StartPos", std::to_string(t->StartPos));
+    add(e, "EndPos", std::to_string(t->EndPos));
+    add(e, "DownloadedPos", std::to_string(t->DownloadedPos.load()));
+    add(e, "RemotePath", t->RemotePath);
+    add(e, "LocalPath", t->LocalPath);
+    add(e, "TaskStatus", std::to_string(t->status.load()));
+    add(e, "TaskId", std::to_string(t->id.load()));
+    add(e, "RequestTimes", std::to_string(t->RequestTimes.load()));
+  }
+  tinyxml2::XMLPrinter printer;
+  doc.Print(&printer);
+  return std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+}
+
+int CDownloadTaskManager::saveTaskFile() {
+  // Without a plan there is nothing to resume; keep whatever an earlier run left.
+  {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
+    if (allList_.empty()) return 1;
+  }
+  // A new file and a rename: a kill during the save leaves the previous file whole.
+  platform::writeFileAtomic(taskFilePath_, taskFileText());
+  return 1;
+}
+
+void CDownloadTaskManager::parseTaskFile(const std::string& text) {
+  tinyxml2::XMLDocument doc;
+  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
+  auto* root = doc.RootElement();
+  if (!root) return;
+  for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    std::string name = e->Name();
+    if (name == "TasksCount") {
+      e->QueryIntText(&TasksCount);
+    } else if (name == "ContentLength" || name == "DownloadTime") {
+      int64_t v = 0;
+      if (e->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS)
+        (name == "ContentLength" ? ContentLength : DownloadTime) = v;
+    } else if (name == "Task") {
+      auto t = std::make_shared<CDownloadTask>();
+      for (auto* f = e->FirstChildElement(); f; f = f->NextSiblingElement()) {
+        std::string field = f->Name();
+        int64_t v = 0;
+        int iv = 0;
+        const char* s = f->GetText();
+        if (field == "StartPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS) t->StartPos = v;
+        if (field == "EndPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS) t->EndPos = v;
+        if (field == "DownloadedPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS)
+          t->DownloadedPos = v;
+        if (field == "RemotePath") t->RemotePath = s ? s : "";
+        if (field == "LocalPath") t->LocalPath = s ? s : "";
+        if (field == "TaskStatus" && f->QueryIntText(&iv) == tinyxml2::XML_SUCCESS) t->status = iv;
+        if (field == "TaskId" && f->QueryIntText(&iv) == tinyxml2::XML_SUCCESS) t->id = iv;
+      }
+      if (t->ContentLength == 0) t->ContentLength = ContentLength.load();
+      // "Done" is believed only together with a write position past the segment's end.
+      if (t->status.load() == TASK_DONE && !t->isComplete()) t->status = TASK_NEW;
+      if (t->status.load() != TASK_DONE && t->status.load() != TASK_NEW) t->status = TASK_FAILED;
+      addTask(t);
+    }
+  }
+  noteListChange();
+}
+
+int CDownloadTaskManager::readTaskFile() {
+  auto text = platform::readFile(taskFilePath_, 64u << 20);
+  if (text) parseTaskFile(*text);
+  return 1;
+}
+
+bool CDownloadTaskManager::layoutMatchesPlan() const {
+  std::int64_t size = ContentLength.load();
+  std::int64_t n = size / kSegmentSize;
+  if (n == 0) n = 1;
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  if (static_cast<std::int64_t>(allList_.size()) != n || TasksCount != n) return false;
+  for (std::size_t i = 0; i < allList_.size(); ++i) {
+    auto t = asDownloadTask(allList_[i]);
+    bool last = i + 1 == allList_.size();
+    if (t->EndPos != (last ? size : t->StartPos + kSegmentSize - 1)) return false;
+    if (t->ContentLength != size) return false;
+    std::int64_t pos = t->DownloadedPos.load();
+    if (pos < t->StartPos || pos > t->lastByte() + 1) return false;
+  }
+  return true;
+}
+
+int CDownloadTaskManager::validateTasks() {
+  CURLcode code = CURLE_OK;
+  std::string cdnText;
+  std::int64_t size = getContentLength(code, cdnText);
+  if (size != ContentLength.load()) return EC_LENGTH_CHANGED;
+  {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
+    std::int64_t expected = 0;
+    for (const auto& base : allList_) {
+      auto t = asDownloadTask(base);
+      if (t->StartPos != static_cast<std::int64_t>(t->id.load() - 1) * kSegmentSize ||
+          t->StartPos != expected)
+        return EC_TASKS_INVALID;
+      expected = t->EndPos + 1;
+    }
+    if (expected != ContentLength.load() + 1) return EC_TASKS_INVALID;
+  }
+  // Positions that are not the plan of this size, or a target that is not this size, cannot
+  // say which bytes are on disk.
+  if (!layoutMatchesPlan()) return EC_TASKS_INVALID;
+  if (platform::fileSize(localPath_) != size) return EC_TASKS_INVALID;
+  return EC_OK;
+}
+
+bool CDownloadTaskManager::taskFileExists() const { return platform::canRead(taskFilePath_); }
+
+int CDownloadTaskManager::resetTasks() {
+  clearTasks();
+  ContentLength = 0;
+  DownloadTime = 0;
+  noteListChange();
+  return 1;
+}
+
+std::int64_t CDownloadTaskManager::downloadedBytes() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  std::int64_t sum = 0;
+  for (const auto& base : allList_) {
+    auto t = asDownloadTask(base);
+    sum += t->DownloadedPos.load() - t->StartPos;
+  }
+  return sum;
+}
+
+int CDownloadTaskManager::totalRequestTimes() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  int sum = 0;
+  for (const auto& base : allList_) sum += asDownloadTask(base)->RequestTimes.load();
+  return sum;
+}
+
+std::int64_t CDownloadTaskManager::addDownloadTime(std::int32_t ms) {
+  return DownloadTime += static_cast<std::int64_t>(ms);
+}
+
+void CDownloadTaskManager::planWholeFile() {
+  std::int64_t size = ContentLength.load();
+  std::string probe;
+  {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
+    if (!allList_.empty()) probe = asDownloadTask(allList_.front())->probeCdnText;
+  }
+  clearTasks();
+  auto task = std::make_shared<CDownloadTask>();
+  task->id = 1;
+  task->StartPos = 0;
+  task->EndPos = size;
+  task->DownloadedPos = 0;
+  task->RemotePath = url();
+  task->LocalPath = localPath_;
+  task->ContentLength = size;
+  task->probeCdnText = probe;
+  task->wholeFile = true;
+  addTask(task);
+  TasksCount = 1;
+  noteListChange();
+}
+
+std::string CDownloadTaskManager::cdnSummary() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  std::string list, probe;
+  for (const auto& base : activeList_) {
+    auto t = asDownloadTask(base);
+    std::string text = t->headerCdnText();
+    if (!text.empty()) list += text + ";";
+    probe = t->probeCdnText;
+  }
+  if (list.empty()) return {};
+  return "T(" + probe + ");C(" + list + ")";
+}

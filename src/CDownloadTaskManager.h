@@ -1,0 +1,62 @@
+#pragma once
+// The plan of one file download: its size (found with header probes), its 1 MiB segments, and
+// the task file beside the target that lets a later run resume.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "CDownloadTask.h"
+#include "CLibcurlTool.h"
+#include "CTaskManager.h"
+#include "EnumErrorCode.h"
+
+class CDownloadTaskManager : public CTaskManager {
+public:
+  static constexpr std::int64_t kSegmentSize = 1048576;
+
+  CDownloadTaskManager(std::string url, std::string localPath, std::string taskFilePath);
+
+  std::int64_t getContentLength(CURLcode& code, std::string& cdnText);
+  EnumErrorCode generateDownloadTask(bool, const std::string& label);
+  EnumErrorCode loadDownloadTask(bool, const std::string& label);
+  int saveTaskFile();
+  int readTaskFile();
+  int validateTasks();
+  bool taskFileExists() const;
+  int resetTasks();
+  std::int64_t downloadedBytes() const;
+  int totalRequestTimes() const;
+  std::int64_t addDownloadTime(std::int32_t ms);
+
+  // Replaces the plan by one task for the whole file, fetched without ranges.
+  void planWholeFile();
+  // The task file text of the current state.
+  std::string taskFileText() const;
+  // Reads a task file text into the manager (what readTaskFile does with the file's content).
+  void parseTaskFile(const std::string& text);
+  // "T(probe);C(node;node;)" of the segments' CDN texts, empty when there are none.
+  std::string cdnSummary() const;
+
+  std::string url() const;
+  const std::string& localPath() const { return localPath_; }
+  // Whether the current plan was made in this run (the target must then be sized to it).
+  bool planIsNew() const { return planIsNew_; }
+  int plannedTasks() const { return plannedTasks_.load(); }
+  void resetPlannedCount() { plannedTasks_ = 0; }
+
+  std::atomic<std::int64_t> ContentLength{0};
+  std::atomic<std::int64_t> DownloadTime{0};
+
+private:
+  void makePlan(std::int64_t size, const std::string& cdnText);
+  bool layoutMatchesPlan() const;
+  void noteListChange();
+
+  std::string taskFilePath_;
+  mutable std::mutex urlMutex_;
+  std::string url_;
+  std::string localPath_;
+  bool planIsNew_ = false;
+  std::atomic<int> plannedTasks_{0};
+};

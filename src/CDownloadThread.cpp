@@ -1,0 +1,163 @@
+#include "CDownloadThread.h"
+
+#include <easylogging++.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "HeaderText.h"
+
+CDownloadThread::CDownloadThread(std::shared_ptr<platform::NamedMutex> ownerData,
+                                 std::shared_ptr<platform::SharedFile> file,
+                                 std::shared_ptr<DownloadSignals> signals)
+    : CThread(std::move(ownerData)),
+      file_(std::move(file)),
+      signals_(std::move(signals)),
+      m_pCurl(std::make_unique<CLibcurlTool>()) {
+  if (!m_pCurl->hasHandle()) LOG(INFO) << "  m_pCurl init error !!!";
+}
+
+std::shared_ptr<CDownloadTask> CDownloadThread::task() const {
+  return std::dynamic_pointer_cast<CDownloadTask>(currentTask_);
+}
+
+int CDownloadThread::taskId() const {
+  auto t = task();
+  return t ? t->id.load() : 0;
+}
+
+bool CDownloadThread::requestsWholeFile() const {
+  auto t = task();
+  return t && t->wholeFile;
+}
+
+bool CDownloadThread::stopRequested() const { return signals_->stopping.load(); }
+
+int CDownloadThread::run() {
+  auto t = task();
+  if (!t) return 1;
+  // Without ranges a broken transfer cannot be continued: it starts again from the beginning.
+  if (t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
+  if (t->isComplete()) {
+    t->status = TASK_DONE;
+    signals_->workerDone.set();
+    return 1;
+  }
+  gate_ = Gate{};
+  gate_.from = t->DownloadedPos.load();
+  CURLcode code =
+      m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, t->lastByte(), t->ContentLength, this);
+  if (code == CURLE_OK && t->isComplete()) {
+    t->status = TASK_DONE;
+  } else {
+    t->RequestTimes++;
+    t->status = TASK_FAILED;
+  }
+  signals_->workerDone.set();
+  return 1;
+}
+
+void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
+  auto t = task();
+  std::string old = t->headerCdnText();
+  std::string text;
+  if (old.empty())
+    text = std::string(value);
+  else if (prepend)
+    text = std::string(value) + "/" + old;
+  else
+    text = old + "/" + std::string(value);
+  if (text == t->probeCdnText) text.clear();
+  t->setHeaderCdnText(text);
+}
+
+bool CDownloadThread::onContentRange(std::string_view line) {
+  auto t = task();
+  std::string text = HeaderText::lineFrom(line, 0);
+  std::size_t slash = text.rfind('/');
+  if (slash == std::string::npos) {
+    LOG(INFO) << " HeaderCallback error2: " << text;
+    return false;
+  }
+  std::int64_t total = HeaderText::parseDecimal(std::string_view(text).substr(slash + 1));
+  if (total != t->ContentLength) {
+    LOG(INFO) << " HeaderCallback error1: " << t->ContentLength << " != " << text;
+    return false;
+  }
+  // "Content-Range: bytes START-END/TOTAL": the response must start where this request asked.
+  std::size_t colon = text.find(':');
+  std::string_view value = std::string_view(text).substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (HeaderText::startsWith(value, "bytes")) value.remove_prefix(5);
+  gate_.rangeOk = HeaderText::parseDecimal(value) == gate_.from;
+  return true;
+}
+
+bool CDownloadThread::onHeadersEnd() {
+  int s = gate_.status;
+  if (s < 200 || (s >= 300 && s < 400)) return true;  // interim or followed redirect
+  auto t = task();
+  if (t->wholeFile) {
+    gate_.accepted = (s == 200 && gate_.from == 0) || (s == 206 && gate_.rangeOk);
+  } else {
+    gate_.accepted = s == 206 && gate_.rangeOk;
+    if (s == 200 && !signals_->sawPartial.load()) signals_->rangesRefused = true;
+  }
+  if (gate_.accepted && s == 206) signals_->sawPartial = true;
+  return gate_.accepted;
+}
+
+bool CDownloadThread::onHeaderLine(std::string_view line) {
+  auto t = task();
+  if (!t || t->ContentLength == 0) return true;
+  if (HeaderText::startsWith(line, "HTTP/")) {
+    std::size_t blank = line.find(' ');
+    gate_.status = blank == line.npos ? 0 : static_cast<int>(std::max<std::int64_t>(
+                                                0, HeaderText::parseDecimal(line.substr(blank + 1))));
+    gate_.rangeOk = false;
+    gate_.accepted = false;
+    return true;
+  }
+  if (line == "\r\n" || line == "\n") return onHeadersEnd();
+  if (HeaderText::startsWith(line, "CF-RAY:")) {
+    std::string text = HeaderText::lineFrom(line, 0);
+    std::size_t dash = text.find('-', 7);
+    if (dash != std::string::npos) noteCdn(std::string_view(text).substr(dash + 1), true);
+    return true;
+  }
+  if (HeaderText::startsWith(line, "CF-Cache-Status:")) {
+    std::string status = HeaderText::lineFrom(line, 16);
+    status.erase(0, status.find_first_not_of(' '));
+    noteCdn(status, false);
+    return true;
+  }
+  if (HeaderText::startsWith(line, "Content-Range:")) return onContentRange(line);
+  return true;
+}
+
+std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
+  auto t = task();
+  if (!t || !gate_.accepted) return 0;
+  std::size_t written = 0;
+  std::int64_t pos;
+  {
+    std::lock_guard<platform::NamedMutex> lock(*ownerData_);
+    pos = t->DownloadedPos.load();
+    std::int64_t room = t->lastByte() + 1 - pos;
+    std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
+    written = n ? file_->writeAt(data, n, pos) : 0;
+    t->DownloadedPos = pos + static_cast<std::int64_t>(written);
+  }
+  if (written != bytes) {
+    LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
+              << " Download to:" << t->DownloadedPos.load() << " Receive:" << bytes
+              << " Write:" << written << " Task EndPos:" << t->EndPos;
+  }
+  return written;
+}
+
+size_t downloadFunc(char* data, size_t size, size_t count, void* userData) {
+  auto* thread = static_cast<CDownloadThread*>(userData);
+  if (!thread || !data) return 0;
+  return thread->onBody(data, size * count);
+}

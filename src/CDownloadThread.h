@@ -1,0 +1,51 @@
+#pragma once
+// A worker that downloads one segment at a time into the shared target file.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "CDownloadTask.h"
+#include "CLibcurlTool.h"
+#include "CThread.h"
+#include "DownloadSignals.h"
+#include "platform/SharedFile.h"
+
+class CDownloadThread : public CThread {
+public:
+  CDownloadThread(std::shared_ptr<platform::NamedMutex> ownerData,
+                  std::shared_ptr<platform::SharedFile> file,
+                  std::shared_ptr<DownloadSignals> signals);
+
+  int run() override;
+
+  // Used by the transfer callbacks, on this thread only.
+  int taskId() const;
+  bool requestsWholeFile() const;
+  bool stopRequested() const;
+  // One header line of the response (status lines and the blank end line included); false
+  // aborts the transfer before any byte of a response that must not be written.
+  bool onHeaderLine(std::string_view line);
+  std::size_t onBody(const char* data, std::size_t bytes);
+
+private:
+  std::shared_ptr<CDownloadTask> task() const;
+  void noteCdn(std::string_view value, bool prepend);
+  bool onContentRange(std::string_view line);
+  bool onHeadersEnd();
+
+  std::shared_ptr<platform::SharedFile> file_;
+  std::shared_ptr<DownloadSignals> signals_;
+  std::unique_ptr<CLibcurlTool> m_pCurl;
+
+  // What the response in progress allows: only bytes of a response that answers exactly the
+  // request are written.
+  struct Gate {
+    std::int64_t from = 0;
+    int status = 0;
+    bool rangeOk = false;
+    bool accepted = false;
+  } gate_;
+};
+
+// The write handler of segment transfers.
+size_t downloadFunc(char* data, size_t size, size_t count, void* userData);

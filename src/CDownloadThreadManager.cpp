@@ -1,0 +1,37 @@
+#include "CDownloadThreadManager.h"
+
+#include "CDownloadThread.h"
+// After the headers that bring in the HTTP library: on Windows it needs its socket header
+// before the system header that the logging library includes.
+#include <easylogging++.h>
+
+CDownloadThreadManager::CDownloadThreadManager(std::string localPath,
+                                               std::shared_ptr<DownloadSignals> signals)
+    : localPath_(std::move(localPath)), signals_(std::move(signals)) {}
+
+int CDownloadThreadManager::createThreads(int count) {
+  auto file = std::make_shared<platform::SharedFile>();
+  if (!file->open(localPath_)) {
+    LOG(INFO) << "local file is NULL";
+    return -1;
+  }
+  file_ = file;
+  LOG(INFO) << " Create threads and init: " << count;
+  for (int i = 0; i < count; ++i)
+    adopt(std::make_shared<CDownloadThread>(sharedMutex_, file_, signals_));
+  return static_cast<int>(handleList_.size());
+}
+
+bool CDownloadThreadManager::sizeTarget(std::int64_t length) {
+  return file_ && file_->setLength(length);
+}
+
+int CDownloadThreadManager::releaseThreads() {
+  // Threads that still run keep their own reference; the file closes when the last one lets go.
+  file_.reset();
+  for (auto& thread : handleList_) thread->handle.close();
+  freeList_.clear();
+  busyList_.clear();
+  handleList_.clear();
+  return 1;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The pool of segment threads of one download, sharing the target file.
+#include <memory>
+#include <string>
+
+#include "CThreadManager.h"
+#include "DownloadSignals.h"
+#include "platform/SharedFile.h"
+
+class CDownloadThreadManager : public CThreadManager {
+public:
+  CDownloadThreadManager(std::string localPath, std::shared_ptr<DownloadSignals> signals);
+
+  // Opens the target (kept when it exists, created otherwise); -1 when it cannot be opened.
+  int createThreads(int count) override;
+  int releaseThreads();
+  // Sets the target's length; false when it cannot be set.
+  bool sizeTarget(std::int64_t length);
+
+private:
+  std::string localPath_;
+  std::shared_ptr<DownloadSignals> signals_;
+  // Shared with the threads, which keep it alive as long as they run.
+  std::shared_ptr<platform::SharedFile> file_;
+};

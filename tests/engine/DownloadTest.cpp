@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "src/CDownLoadImpl.h"
+#include "src/CDownloader.h"
+#include "src/CLibcurlTool.h"
+#include "tests/support/LocalNginx.h"
+#include "src/SingleUserLog.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RecordingDestination.h"
+#include "tests/support/SourceFile.h"
+#include "tests/support/TestFileServer.h"
+
+namespace {
+
+constexpr std::int64_t MiB = 1048576;
+
+// Every event of this test program is recorded here; none leaves the process.
+std::shared_ptr<RecordingDestination> g_events = [] {
+  auto events = std::make_shared<RecordingDestination>();
+  CSingleUserLog::UseDestination(events);
+  return events;
+}();
+
+// As the installer does at exit: the event log's sender ends before static data goes away.
+class EventLogDrain : public ::testing::Environment {
+public:
+  void TearDown() override {
+    if (auto* log = CSingleUserLog::existingInstance()) log->WaitThreadForExit();
+  }
+};
+const auto* g_drain = ::testing::AddGlobalTestEnvironment(new EventLogDrain);
+
+bool eventArrives(const std::string& part) {
+  for (int i = 0; i < 600; ++i) {
+    auto hits = g_events->ga4();
+    if (std::any_of(hits.begin(), hits.end(),
+                    [&](const std::string& h) { return h.find(part) != std::string::npos; }))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool logged(const LogCapture& log, const std::string& line) {
+  auto m = log.messages();
+  return std::find(m.begin(), m.end(), line) != m.end();
+}
+
+class RecordingSink : public IDownloadProgressSink {
+public:
+  void onDownloadProgress(std::int64_t done, std::int64_t total) override {
+    reports.emplace_back(done, total);
+  }
+  std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+};
+
+class DownloadTest : public ::testing::Test {
+protected:
+  void SetUp() override { serve(5 * MiB + 300000); }
+  void serve(std::int64_t size) {
+    ASSERT_TRUE(server_.ok());
+    body_ = randomBytes(static_cast<std::size_t>(size), 11);
+    md5_ = md5Of(body_);
+    ASSERT_TRUE(server_.put("file.bin", body_));
+    // A name with "dl." in it marks a CDN source.
+    ASSERT_TRUE(server_.put("dl.file.bin", body_));
+  }
+  std::string url(const std::string& query = "") const { return server_.url("file.bin", query); }
+  int download(const std::string& url, bool checkMinSize = false) {
+    CDownLoadImpl impl;
+    impl.setThreadCount(4);
+    impl.setProgressSink(&sink_);
+    return impl.SuperDownloadFile(url, target(), summary_, true, checkMinSize);
+  }
+  std::string target() const { return dir_.file("out.bin"); }
+  std::string taskFile() const { return target() + ".xml"; }
+
+  TempDir dir_;
+  std::string body_, md5_, summary_;
+  TestFileServer server_;
+  RecordingSink sink_;
+};
+
+TEST_F(DownloadTest, FaultyServersStillGiveTheExactFile) {
+  const char* queries[] = {
+      "",
+      "lower=1",                  // header names in lower case
+      "drop=300000&times=3",      // connections cut mid-body
+      "extra=5000&times=3",       // more bytes than the range
+      "badtotal=1&times=3",       // wrong Content-Range total
+      "shift=777&times=3",        // a range that starts elsewhere than asked
+      "norange=1",                // no ranges at all: one segment over one connection
+      "redirect=2&backurl=1",     // redirects through a back_url= jump
+      "rate=3000000",             // per-connection limit
+      "cdn=cf&lower=1",
+  };
+  for (const char* q : queries) {
+    platform::removeFile(target());
+    platform::removeFile(taskFile());
+    LogCapture log;
+    EXPECT_EQ(download(url(q)), EC_OK) << q;
+    EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size())) << q;
+    EXPECT_EQ(md5OfFile(target()), md5_) << q;
+    EXPECT_TRUE(logged(log, " Download Stopped\xEF\xBC\x81")) << q;
+  }
+}
+
+TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
+  std::string cdnUrl =
+      server_.url("dl.file.bin", "cdn=cf");
+  EXPECT_EQ(download(cdnUrl), EC_OK);
+  EXPECT_TRUE(eventArrives("3.CDNStatus"));
+  EXPECT_TRUE(eventArrives("LAX"));
+  EXPECT_TRUE(eventArrives("Success"));
+  EXPECT_TRUE(eventArrives("DownloadSpeed"));
+}
+
+TEST_F(DownloadTest, SummaryNamesTheNodesThatServedSegmentsWhenTheyDifferFromTheProbe) {
+  EXPECT_EQ(download(url("cdn=cf")), EC_OK);
+  EXPECT_EQ(summary_, "");  // every segment came from the node the probe saw
+  platform::removeFile(target());
+  platform::removeFile(taskFile());
+  EXPECT_EQ(download(url("cdn=cf&segnode=SEA")), EC_OK);
+  EXPECT_EQ(summary_, "T(LAX/HIT);C(SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;)");
+}
+
+TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
+  LogCapture log;
+  std::string slow = url("rate=1000000");
+  auto engine = CDownloader::create(slow, target(), taskFile(), 4);
+  ASSERT_EQ(engine->downloadInit(false, ""), EC_OK);
+  // The target has its full length before the first segment arrives.
+  EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
+  engine->startDownload();
+  while (engine->info().downloadedBytes < 2 * MiB)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  engine->stopDownload();
+  ASSERT_TRUE(engine->driverThread.waitFor(std::chrono::milliseconds(180000)));
+  std::int64_t kept = engine->taskManager.downloadedBytes();
+  engine->releaseDownload();
+  engine.reset();
+  EXPECT_TRUE(logged(log, " Stopping Download,Mission Failed"));
+  ASSERT_LT(kept, static_cast<std::int64_t>(body_.size()));
+
+  // What the file records is what a new engine starts from.
+  CDownloadTaskManager reload(slow, target(), taskFile());
+  ASSERT_EQ(reload.loadDownloadTask(false, ""), EC_OK);
+  EXPECT_FALSE(reload.planIsNew());
+  EXPECT_EQ(reload.downloadedBytes(), kept);
+  EXPECT_GE(kept, 2 * MiB);
+
+  EXPECT_EQ(download(slow), EC_OK);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST_F(DownloadTest, ACompleteFileIsFoundCompleteWithoutDownloadingAgain) {
+  ASSERT_EQ(download(url()), EC_OK);
+  int before = server_.rangedRequests();
+  sink_.reports.clear();
+  LogCapture log;
+  EXPECT_EQ(download(url()), EC_OK);
+  EXPECT_EQ(server_.rangedRequests(), before);
+  ASSERT_FALSE(sink_.reports.empty());
+  auto total = static_cast<std::int64_t>(body_.size());
+  EXPECT_EQ(sink_.reports.back(), std::make_pair(total, total));
+  auto msgs = log.messages();
+  EXPECT_TRUE(std::none_of(msgs.begin(), msgs.end(), [](const std::string& m) {
+    return m.rfind(" Average speed: ", 0) == 0;
+  }));
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST_F(DownloadTest, StaleTargetOfAnotherSizeIsReplacedButAFailedProbeKeepsProgress) {
+  ASSERT_TRUE(dir_.write("out.bin", "old and wrong"));
+  ASSERT_TRUE(dir_.write("out.bin.xml", "<TaskInfo/>"));
+  EXPECT_EQ(download(url()), EC_OK);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+
+  // A partial download, then a run whose size probes all fail: nothing of it is deleted.
+  ASSERT_TRUE(dir_.write("out.bin.xml", "<TaskInfo/>"));
+  auto savedTask = platform::readFile(taskFile(), 1 << 20);
+  EXPECT_EQ(download(url("probefail=1000")), EC_NO_LENGTH);
+  EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
+  EXPECT_EQ(md5OfFile(target()), md5_);
+  EXPECT_EQ(platform::readFile(taskFile(), 1 << 20), savedTask);
+}
+
+TEST_F(DownloadTest, MinimumSizeIsCheckedOnlyWhenAsked) {
+  serve(MiB - 1);
+  EXPECT_EQ(download(url(), true), EC_FILE_TOO_SMALL);
+  platform::removeFile(target());
+  platform::removeFile(taskFile());
+  EXPECT_EQ(download(url(), false), EC_OK);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST_F(DownloadTest, LostNetworkEndsWithNineAndKeepsTheProgress) {
+  LogCapture log;
+  CDownLoadImpl impl;
+  impl.setThreadCount(4);
+  std::atomic<int> checks{0};
+  impl.setAliveCheck([&checks] { return ++checks < 10; });
+  EXPECT_EQ(impl.SuperDownloadFile(url("rate=500000"), target(), summary_, false, false),
+            EC_NETWORK_DOWN);
+  EXPECT_TRUE(logged(log, "network is  no  alive"));
+  EXPECT_TRUE(platform::fileExists(taskFile()));
+  EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
+}
+
+TEST_F(DownloadTest, ACdnSourceThatKeepsFailingIsGivenUp) {
+  LogCapture log;
+  std::string cdnUrl =
+      server_.url("dl.file.bin", "badtotal=1");
+  EXPECT_EQ(download(cdnUrl), EC_CDN_FAIL);
+  auto msgs = log.messages();
+  EXPECT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const std::string& m) {
+    return m.rfind(" ---cdn fail:", 0) == 0 && m.find(" > 3 * 5") != std::string::npos;
+  }));
+}
+
+TEST_F(DownloadTest, AServerThatStopsSendingEndsWithNoSpeed) {
+  LogCapture log;
+  EXPECT_EQ(download(url("stall=60000")), EC_NO_SPEED);
+  EXPECT_TRUE(logged(log, "too long no speed:"));
+}
+
+TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {
+  ASSERT_TRUE(platform::createFolders(target()));  // a folder where the file should be
+  EXPECT_EQ(download(url()), EC_FILE_OPEN);
+  EXPECT_TRUE(platform::folderExists(target()));
+}
+
+TEST(DownloadMd5Test, DigestsAndTheirCacheFile) {
+  TempDir dir;
+  ASSERT_TRUE(dir.write("a.bin", "The quick brown fox jumps over the lazy dog"));
+  const std::string digest = "9e107d9d372bb6826bd81d3542a419d6";
+  CDownLoadImpl impl;
+  EXPECT_EQ(impl.checkMD5(dir.file("a.bin"), digest, "", ""), 1);
+  EXPECT_FALSE(platform::fileExists(dir.file("a.bin.db")));
+  EXPECT_EQ(impl.checkMD5(dir.file("a.bin"), "9E107D9D372BB6826BD81D3542A419D6", "", "2.1"), 0);
+  EXPECT_EQ(platform::readFile(dir.file("a.bin.db"), 100), "2.1###" + digest);
+  EXPECT_EQ(impl.checkMD5(dir.file("a.bin"), "", digest, ""), 1);
+  EXPECT_EQ(impl.checkMD5(dir.file("a.bin"), "", "", ""), 0);
+  // A missing file hashes as empty data.
+  EXPECT_EQ(impl.checkMD5(dir.file("none"), "d41d8cd98f00b204e9800998ecf8427e", "", ""), 1);
+}
+
+TEST(DownloadFiguresTest, SizeTextsSpeedsAndThreadCounts) {
+  const std::pair<std::int64_t, const char*> texts[] = {
+      {0, "0.00B"},   {-5, "0.00B"},        {512, "512B"},      {1024, "1024B"},
+      {1536, "1.5K"}, {1048576, "1024K"},   {3 * MiB + 512 * 1024, "3.5M"},
+      {5 * 1073741824LL + 256 * MiB, "5.25G"},
+  };
+  for (const auto& [n, text] : texts) EXPECT_EQ(CDownloader::sizeText(n), text) << n;
+  DownloadInfo info;
+  info.downloadedBytes = 999;
+  info.elapsedMs = 1000;
+  EXPECT_EQ(info.averageSpeed(), 0);
+  info.downloadedBytes = 5000000;
+  EXPECT_EQ(info.averageSpeed(), 5000000);
+  const std::pair<unsigned, int> threads[] = {{0, 4}, {1, 4}, {4, 6}, {8, 12}, {16, 25}};
+  for (const auto& [cpus, n] : threads) EXPECT_EQ(CDownLoadImpl::threadCountFor(cpus), n);
+}
+
+#ifndef _WIN32
+TEST(DownloadTlsTest, HttpsDownloadVerifiesTheServer) {
+  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  TempDir root, out;
+  std::string body = randomBytes(3 * MiB + 17, 3);
+  ASSERT_TRUE(root.write("pkg.bin", body));
+  LocalNginx nginx(root.path());
+  ASSERT_TRUE(nginx.ok());
+  CDownLoadImpl impl;
+  impl.setThreadCount(4);
+  std::string summary;
+  CLibcurlTool::setCaBundle("");
+  EXPECT_EQ(impl.SuperDownloadFile(nginx.httpsUrl("pkg.bin"), out.file("a.bin"), summary, false,
+                                   false),
+            EC_NO_LENGTH);
+  EXPECT_NE(platform::fileSize(out.file("a.bin")), static_cast<std::int64_t>(body.size()));
+  CLibcurlTool::setCaBundle(nginx.caFile());
+  EXPECT_EQ(impl.SuperDownloadFile(nginx.httpsUrl("pkg.bin"), out.file("b.bin"), summary, false,
+                                   false),
+            EC_OK);
+  CLibcurlTool::setCaBundle("");
+  EXPECT_EQ(md5OfFile(out.file("b.bin")), md5Of(body));
+}
+#else
+TEST(DownloadTlsTest, HttpsDownloadVerificationIsShownByTheLinuxBuild) {
+  GTEST_SKIP() << "Wine's Schannel accepts untrusted test certificates and rejects a given "
+                  "authority file, so verified HTTPS downloads are tested in the Linux build";
+}
+#endif
+
+}  // namespace

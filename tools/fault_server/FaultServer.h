@@ -1,0 +1,69 @@
+#pragma once
+// An HTTP/1.1 server on loopback that serves one file (or, for "/name", a file of the same
+// folder) with byte ranges and produces, on demand,
+// the faults real servers and networks produce. Faults are chosen per request by the query:
+//   redirect=N|inf   answer 302 to the same URL with N-1 (inf: never ends)
+//   backurl=1        redirect through /jump?back_url=<real URL>
+//   cdn=cf|xcache    CDN headers (CF-RAY and CF-Cache-Status, or X-Cache)
+//   segnode=X        CF-RAY node X in ranged responses (LAX otherwise)
+//   lower=1          header names in lower case
+//   rate=B           at most B body bytes per second on the connection
+//   drop=N           close the connection after N body bytes
+//   stall=MS         stop sending for MS ms after the headers (stallafter=N: after N bytes)
+//   badtotal=1       Content-Range with a wrong total
+//   shift=N          Content-Range that starts N bytes later than asked (body from there)
+//   norange=1        ignore Range: 200 with the whole file
+//   extra=N          N bytes more than the range asked for
+//   probefail=N      the first N requests without a Range header get no answer at all
+//   pad=N            one extra header line of N characters
+//   GET /__stats     counts of requests so far ("requests=N ranged=M")
+//   times=K          apply drop/stall/badtotal/shift/extra to the first K ranged responses only
+// Linux only: it runs natively also for the Windows build's tests.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FaultServer {
+public:
+  explicit FaultServer(std::string filePath);
+  ~FaultServer();
+  FaultServer(const FaultServer&) = delete;
+  FaultServer& operator=(const FaultServer&) = delete;
+
+  // Listens on 127.0.0.1 at a port the system picks; false when that fails.
+  bool start();
+  void stop();
+  int port() const { return port_; }
+  std::string url(const std::string& query = "") const;
+  int requests() const { return requests_.load(); }
+  int rangedRequests() const { return rangedRequests_.load(); }
+
+private:
+  struct Request;
+  void acceptLoop();
+  void serve(int fd);
+  int openFor(const std::string& path, std::int64_t& size) const;
+  bool handle(int fd, const Request& req);
+  bool respond(int fd, const Request& req, int file, std::int64_t size);
+  bool sendBody(int fd, int file, std::int64_t from, std::int64_t length, const Request& req,
+                bool faulty);
+  bool sendAll(int fd, const char* data, std::size_t size);
+  bool pause(int ms);
+  int bump(const std::string& key);
+
+  std::string filePath_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
+  std::atomic<int> rangedRequests_{0};
+  std::thread acceptThread_;
+  std::mutex mutex_;
+  std::vector<std::thread> connections_;
+  std::vector<int> openFds_;
+  std::map<std::string, int> counters_;
+};
