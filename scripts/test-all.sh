@@ -12,6 +12,8 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 scripts/setup.sh || { echo "set-up failed"; exit 1; }
 mkdir -p build
 export INSTALLER_WINEPREFIX=${INSTALLER_WINEPREFIX:-$root/build/wineprefix}
+# Clones in other folders (CI) still hit the same compiler cache.
+export CCACHE_BASEDIR=$root
 source scripts/lib/xvfb.sh
 start_xvfb
 
