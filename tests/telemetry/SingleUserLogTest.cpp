@@ -1,6 +1,8 @@
 // The event log against a recording destination: what is queued, how it is formatted, how
 // failures are retried and dropped, and the day marker.
 #include <gtest/gtest.h>
+
+#include <future>
 #include <json/json.h>
 
 #include <algorithm>
@@ -154,18 +156,25 @@ TEST_F(SingleUserLogTest, FailingRecordIsSentFourTimesThenDroppedWithTwoLogLines
 }
 
 TEST_F(SingleUserLogTest, FailedRecordsGoToTheBackOfTheQueue) {
-  // A destination that refuses only the first record lets the second one go first.
+  // A destination that refuses only the first try of the first record lets the second one go
+  // first. That first try is held until the second record is queued, so the sender cannot
+  // retry the first record before the second one exists, however the threads are scheduled.
   struct Picky : RecordingDestination {
     int SendGA4Hit(const std::string& f) override {
       RecordingDestination::SendGA4Hit(f);
-      return f.find("bm_action=first") != std::string::npos && ++firstTries == 1 ? 5 : 0;
+      if (f.find("bm_action=first") == std::string::npos || ++firstTries != 1) return 0;
+      bothQueued.wait();
+      return 5;
     }
     int firstTries = 0;
+    std::promise<void> queued;
+    std::shared_future<void> bothQueued = queued.get_future().share();
   };
   auto dest = std::make_shared<Picky>();
   auto log = make(dest);
   log->AddUserLog("Other", "first", "", false);
   log->AddUserLog("Other", "second", "", false);
+  dest->queued.set_value();
   log->WaitThreadForExit();
   auto hits = dest->ga4();
   ASSERT_EQ(3u, hits.size());
