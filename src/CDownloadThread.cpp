@@ -17,8 +17,13 @@ CDownloadThread::CDownloadThread(std::shared_ptr<platform::NamedMutex> ownerData
   if (!m_pCurl->hasHandle()) LOG(INFO) << "  m_pCurl init error !!!";
 }
 
+std::shared_ptr<CSegmentRun> CDownloadThread::segmentRun() const {
+  return std::dynamic_pointer_cast<CSegmentRun>(currentTask_);
+}
+
 std::shared_ptr<CDownloadTask> CDownloadThread::task() const {
-  return std::dynamic_pointer_cast<CDownloadTask>(currentTask_);
+  auto run = segmentRun();
+  return run ? run->current() : nullptr;
 }
 
 int CDownloadThread::taskId() const {
@@ -31,35 +36,57 @@ bool CDownloadThread::requestsWholeFile() const {
   return t && t->wholeFile;
 }
 
+long CDownloadThread::requestSeconds() const {
+  return requestsWholeFile() ? 0L : 20L * gate_.segments;
+}
+
 bool CDownloadThread::stopRequested() const { return signals_->stopping.load(); }
 
 int CDownloadThread::run() {
-  auto t = task();
-  if (!t) return 1;
+  auto run = segmentRun();
+  if (!run) return 1;
+  auto t = run->current();
   // Without ranges a broken transfer cannot be continued: it starts again from the beginning.
-  if (t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
-  if (t->isComplete()) {
+  if (t && t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
+  while (t && t->isComplete()) {
     t->status = TASK_DONE;
+    t = run->advance();
+  }
+  if (!t) {
     signals_->workerDone.set();
     return 1;
   }
   gate_ = Gate{};
   gate_.from = t->DownloadedPos.load();
+  gate_.to = run->lastSegment()->lastByte();
+  gate_.segments = run->segmentsLeft();
+  run->noteRequest();
   CURLcode code =
-      m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, t->lastByte(), t->ContentLength, this);
-  if (code == CURLE_OK && t->isComplete()) {
-    t->status = TASK_DONE;
-  } else {
-    t->RequestTimes++;
-    t->status = TASK_FAILED;
-  }
+      m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, gate_.to, t->ContentLength, this);
+  finishRun(*run, code);
   signals_->workerDone.set();
   return 1;
 }
 
-void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
-  auto t = task();
-  std::string old = t->headerCdnText();
+void CDownloadThread::finishRun(CSegmentRun& run, CURLcode code) {
+  auto t = run.current();
+  if (!t) {
+    // Every segment is complete. A request cut where the driver moved the run's end is fine; a
+    // response that went on past what was asked counts as a failed request, as it always did.
+    if (code == CURLE_OK || run.wasShortened()) return;
+    t = run.lastSegment();
+    t->RequestTimes++;
+    t->status = TASK_FAILED;
+    return;
+  }
+  // Broken inside the run: the segment it broke in failed, those after it go back untouched.
+  for (auto& rest : run.close()) rest->status = TASK_NEW;
+  t->RequestTimes++;
+  t->status = TASK_FAILED;
+}
+
+void CDownloadThread::noteCdn(CDownloadTask& t, std::string_view value, bool prepend) {
+  std::string old = t.headerCdnText();
   std::string text;
   if (old.empty())
     text = std::string(value);
@@ -67,8 +94,8 @@ void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
     text = std::string(value) + "/" + old;
   else
     text = old + "/" + std::string(value);
-  if (text == t->probeCdnText) text.clear();
-  t->setHeaderCdnText(text);
+  if (text == t.probeCdnText) text.clear();
+  t.setHeaderCdnText(text);
 }
 
 bool CDownloadThread::onContentRange(std::string_view line) {
@@ -122,38 +149,57 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
   if (HeaderText::startsWith(line, "CF-RAY:")) {
     std::string text = HeaderText::lineFrom(line, 0);
     std::size_t dash = text.find('-', 7);
-    if (dash != std::string::npos) noteCdn(std::string_view(text).substr(dash + 1), true);
+    if (dash != std::string::npos) {
+      gate_.cdnNotes.emplace_back(text.substr(dash + 1), true);
+      noteCdn(*t, gate_.cdnNotes.back().first, true);
+    }
     return true;
   }
   if (HeaderText::startsWith(line, "CF-Cache-Status:")) {
     std::string status = HeaderText::lineFrom(line, 16);
     status.erase(0, status.find_first_not_of(' '));
-    noteCdn(status, false);
+    gate_.cdnNotes.emplace_back(status, false);
+    noteCdn(*t, status, false);
     return true;
   }
   if (HeaderText::startsWith(line, "Content-Range:")) return onContentRange(line);
   return true;
 }
 
+std::size_t CDownloadThread::writeInto(CDownloadTask& t, const char* data, std::size_t bytes) {
+  std::lock_guard<platform::NamedMutex> lock(*ownerData_);
+  std::int64_t pos = t.DownloadedPos.load();
+  std::int64_t room = t.lastByte() + 1 - pos;
+  std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
+  std::size_t written = n ? file_->writeAt(data, n, pos) : 0;
+  t.DownloadedPos = pos + static_cast<std::int64_t>(written);
+  return written;
+}
+
 std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
-  auto t = task();
-  if (!t || !gate_.accepted) return 0;
-  std::size_t written = 0;
-  std::int64_t pos;
-  {
-    std::lock_guard<platform::NamedMutex> lock(*ownerData_);
-    pos = t->DownloadedPos.load();
-    std::int64_t room = t->lastByte() + 1 - pos;
-    std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
-    written = n ? file_->writeAt(data, n, pos) : 0;
-    t->DownloadedPos = pos + static_cast<std::int64_t>(written);
+  auto run = segmentRun();
+  if (!run || !gate_.accepted) return 0;
+  auto t = run->current();
+  if (!t) return 0;
+  std::size_t done = 0;
+  while (done < bytes) {
+    std::size_t want = bytes - done;
+    std::size_t written = writeInto(*t, data + done, want);
+    done += written;
+    if (!t->isComplete()) break;  // short write: the file refused bytes
+    t->status = TASK_DONE;
+    auto next = run->advance();
+    if (!next) break;  // the run ends here; the rest of the response is not ours
+    t = next;
+    for (const auto& [value, prepend] : gate_.cdnNotes) noteCdn(*t, value, prepend);
   }
-  if (written != bytes) {
+  run->noteBytes(done);
+  if (done != bytes && !(run->wasShortened() && !run->current())) {
     LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
               << " Download to:" << t->DownloadedPos.load() << " Receive:" << bytes
-              << " Write:" << written << " Task EndPos:" << t->EndPos;
+              << " Write:" << done << " Task EndPos:" << t->EndPos;
   }
-  return written;
+  return done;
 }
 
 size_t downloadFunc(char* data, size_t size, size_t count, void* userData) {

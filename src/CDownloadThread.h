@@ -1,11 +1,16 @@
 #pragma once
-// A worker that downloads one segment at a time into the shared target file.
+// A worker that downloads a run of consecutive segments with one request into the shared
+// target file.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "CDownloadTask.h"
 #include "CLibcurlTool.h"
+#include "CSegmentRun.h"
 #include "CThread.h"
 #include "DownloadSignals.h"
 #include "platform/SharedFile.h"
@@ -21,6 +26,9 @@ public:
   // Used by the transfer callbacks, on this thread only.
   int taskId() const;
   bool requestsWholeFile() const;
+  // The time limit of the request in progress: 20 s for each segment it asks for, none for the
+  // whole-file request.
+  long requestSeconds() const;
   bool stopRequested() const;
   // One header line of the response (status lines and the blank end line included); false
   // aborts the transfer before any byte of a response that must not be written.
@@ -28,8 +36,14 @@ public:
   std::size_t onBody(const char* data, std::size_t bytes);
 
 private:
+  std::shared_ptr<CSegmentRun> segmentRun() const;
+  // The segment the next byte of the run belongs to.
   std::shared_ptr<CDownloadTask> task() const;
-  void noteCdn(std::string_view value, bool prepend);
+  void noteCdn(CDownloadTask& t, std::string_view value, bool prepend);
+  // Writes what fits into the segment; the number of bytes written.
+  std::size_t writeInto(CDownloadTask& t, const char* data, std::size_t bytes);
+  // Settles the segments of the run after its request ended with code.
+  void finishRun(CSegmentRun& run, CURLcode code);
   bool onContentRange(std::string_view line);
   bool onHeadersEnd();
 
@@ -41,7 +55,11 @@ private:
   // request are written.
   struct Gate {
     std::int64_t from = 0;
+    std::int64_t to = 0;
+    int segments = 1;
     int status = 0;
+    // The CDN headers of the response, noted on every segment it serves.
+    std::vector<std::pair<std::string, bool>> cdnNotes;
     bool rangeOk = false;
     bool accepted = false;
   } gate_;

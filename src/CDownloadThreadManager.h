@@ -16,6 +16,9 @@ public:
   int releaseThreads();
   // Sets the target's length; false when it cannot be set.
   bool sizeTarget(std::int64_t length);
+  // Gives a free thread the tail of the run that would end last, when splitting it there ends
+  // both parts sooner than that run alone would; false when no such tail exists.
+  bool giveTailToAFreeThread();
 
 private:
   std::string localPath_;

@@ -64,7 +64,7 @@ DelayProxy::~DelayProxy() { stop(); }
 
 void DelayProxy::dropAfter(std::int64_t bytes, int connections) {
   dropBytes_ = bytes;
-  dropConnections_ = connections;
+  dropsLeft_ = connections > 0 ? connections : -1;
 }
 
 void DelayProxy::touch() { lastActivity_ = nowMs(); }
@@ -120,9 +120,8 @@ void DelayProxy::serve(int client) {
   auto c = std::make_shared<Connection>();
   c->client = client;
   c->accepted = Clock::now();
-  int index = ++accepted_;
-  if (dropBytes_ >= 0 && (dropConnections_ == 0 || index <= dropConnections_))
-    c->dropAt = dropBytes_;
+  ++accepted_;
+  c->dropAt = dropBytes_;
   c->server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -216,7 +215,13 @@ void DelayProxy::pump(Connection& c, bool towardClient) {
           queue.pop_front();
         }
       }
-      if (towardClient && c.dropAt >= 0 && sent >= c.dropAt) break;
+      if (towardClient && c.dropAt >= 0 && sent >= c.dropAt) {
+        int left = dropsLeft_.load();
+        while (left > 0 && !dropsLeft_.compare_exchange_weak(left, left - 1)) {
+        }
+        if (left != 0) break;  // cut here
+        c.dropAt = -1;  // the cuts are used up: this one goes on
+      }
     }
   }
   c.cutNow();

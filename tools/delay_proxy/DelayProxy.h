@@ -23,8 +23,8 @@ public:
   // Bytes that may be on their way in one direction of a connection (the path's window);
   // reading from the sender pauses beyond it. Set before start.
   void setWindow(std::size_t bytes) { window_ = bytes; }
-  // Cuts each of the first `connections` connections (every one for 0) once `bytes` bytes have
-  // gone to the client. Set before start.
+  // Cuts the first `connections` connections (every one for 0) that reach `bytes` bytes towards
+  // the client, at that byte. Set before start.
   void dropAfter(std::int64_t bytes, int connections);
 
   // Listens on 127.0.0.1 at a port the system picks; false when that fails.
@@ -47,7 +47,7 @@ private:
   std::chrono::milliseconds delay_;
   std::size_t window_ = 4u << 20;
   std::int64_t dropBytes_ = -1;
-  int dropConnections_ = 0;
+  std::atomic<int> dropsLeft_{0};
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -119,9 +119,15 @@ int FaultServer::bump(const std::string& key) {
   return ++counters_[key];
 }
 
-bool FaultServer::pause(int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!stopping_ && std::chrono::steady_clock::now() < until)
+std::vector<std::pair<std::int64_t, std::int64_t>> FaultServer::ranges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ranges_;
+}
+
+bool FaultServer::pause(int ms, int until) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stopping_ && std::chrono::steady_clock::now() < end &&
+         (until == 0 || rangedRequests_.load() < until))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return !stopping_;
 }
@@ -172,7 +178,11 @@ void FaultServer::serve(int fd) {
           req.rangeTo = std::strtoll(dash + 1, nullptr, 10);
       }
       requests_++;
-      if (req.hasRange) rangedRequests_++;
+      if (req.hasRange) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ranges_.emplace_back(req.rangeFrom, req.rangeTo);
+        rangedRequests_++;
+      }
       if (!handle(fd, req)) break;
     }
   }
@@ -297,12 +307,13 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
   std::int64_t drop = faulty && req.params.count("drop") ? req.num("drop") : -1;
   std::int64_t stall = faulty ? req.num("stall") : 0;
   std::int64_t stallAfter = req.num("stallafter");
+  std::int64_t garbleAfter = faulty && req.params.count("garbleafter") ? req.num("garbleafter") : -1;
   std::vector<char> buffer(64 * 1024);
   std::int64_t sent = 0;
   auto started = std::chrono::steady_clock::now();
   while (sent < length && !stopping_) {
     if (stall > 0 && sent >= stallAfter) {
-      if (!pause(static_cast<int>(stall))) return false;
+      if (!pause(static_cast<int>(stall), static_cast<int>(req.num("hold")))) return false;
       stall = 0;
     }
     std::int64_t chunk = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), length - sent);
@@ -312,6 +323,9 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
     if (drop >= 0 && chunk <= 0) return false;  // cut mid-body: the connection closes
     ssize_t got = ::pread(file, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
     if (got <= 0) return false;
+    for (std::int64_t i = std::max<std::int64_t>(0, garbleAfter < 0 ? got : garbleAfter - sent);
+         i < got; ++i)
+      buffer[static_cast<std::size_t>(i)] = static_cast<char>(buffer[static_cast<std::size_t>(i)] ^ 0x5A);
     if (!sendAll(fd, buffer.data(), static_cast<std::size_t>(got))) return false;
     sent += got;
     if (rate > 0) {
