@@ -76,13 +76,16 @@ TEST_F(SegmentRunTest, ABrokenRunResumesFromTheByteItBrokeAt) {
 }
 
 TEST_F(SegmentRunTest, ATakenOverTailIsWrittenOnceAndWhole) {
-  // Two runs of two segments. The first response to arrive pauses in its first segment until a
-  // third request comes (the idle connection taking over its second segment), and everything
-  // it sends past its first segment is garbage: a run that went on past the point where its
-  // tail was taken over would write it there.
+  // Two runs of two segments at 2 MB/s each. The first response to arrive pauses just before
+  // the end of its first segment until a third request comes (the idle connection taking over
+  // its second segment), and everything it sends past its first segment is garbage: a run that
+  // went on past the point where its tail was taken over would write it into the tail while the
+  // other connection fills it.
   serve(4 * MiB + 1000);
   ASSERT_TRUE(proxy_->start());
-  ASSERT_EQ(download(url("stall=30000&stallafter=524288&hold=3&garbleafter=1048576&times=1"), 2),
+  ASSERT_EQ(download(url("rate=2000000&stall=30000&stallafter=1047576&hold=3&garbleafter=1048576"
+                         "&times=1"),
+                     2),
             EC_OK);
   EXPECT_TRUE(exact());
   auto ranges = server_->ranges();
