@@ -118,6 +118,15 @@ protected:
     return impl.SuperDownloadFile(url, target(), summary_, true, checkMinSize);
   }
   std::int64_t stopPartWay(const std::string& source);
+  // Every byte of the target is the file's own or still the zero it was sized with: a run that
+  // failed wrote nothing false.
+  bool holdsNoForeignBytes() const {
+    auto data = platform::readFile(target(), body_.size());
+    if (!data || data->size() != body_.size()) return false;
+    for (std::size_t i = 0; i < data->size(); ++i)
+      if ((*data)[i] != 0 && (*data)[i] != body_[i]) return false;
+    return true;
+  }
   std::string target() const { return dir_.file("out.bin"); }
   std::string taskFile() const { return target() + ".xml"; }
 
@@ -387,12 +396,14 @@ TEST_F(DownloadTest, ACdnSourceThatKeepsFailingIsGivenUp) {
   EXPECT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const std::string& m) {
     return m.rfind(" ---cdn fail:", 0) == 0 && m.find(" > 3 * 5") != std::string::npos;
   }));
+  EXPECT_TRUE(holdsNoForeignBytes());
 }
 
 TEST_F(DownloadTest, AServerThatStopsSendingEndsWithNoSpeed) {
   LogCapture log;
   EXPECT_EQ(download(url("stall=60000")), EC_NO_SPEED);
   EXPECT_TRUE(logged(log, "too long no speed:"));
+  EXPECT_TRUE(holdsNoForeignBytes());
 }
 
 TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {
