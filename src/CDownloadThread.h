@@ -43,6 +43,10 @@ private:
     std::int64_t from = 0;
     int status = 0;
     bool rangeOk = false;
+    // The last byte that the Content-Range of the response declares.
+    std::int64_t declaredEnd = -1;
+    // A Content-Encoding other than identity.
+    bool encoded = false;
     bool accepted = false;
   } gate_;
 };
