@@ -20,16 +20,14 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kDriverWait(180000);
-constexpr std::uint64_t kNoSpeedMs = 30000;
 constexpr std::int64_t kMinSize = 1048576;
 // The watch looks at the engine this often; every observable rule works on whole seconds.
 constexpr std::chrono::milliseconds kWatchPace(20);
 
 // Ends an engine that is being given up on; it is waited for, but never freed under its driver.
-std::string endEngine(CDownloader& engine, bool stop) {
+std::string endEngine(CDownloader& engine, bool stop, std::chrono::milliseconds wait) {
   if (stop) engine.stopDownload();
-  engine.driverThread.waitFor(kDriverWait);
+  engine.driverThread.waitFor(wait);
   engine.releaseDownload();
   return engine.getCdnSummary();
 }
@@ -67,41 +65,43 @@ int CDownLoadImpl::SuperDownloadFile(const std::string& url, const std::string& 
   auto engine = CDownloader::create(url, path, taskFile, threads);
   int init = engine->downloadInit(cdn, withLabel ? "Download" : "");
   if (init != EC_OK) {
-    summary = endEngine(*engine, true);
+    summary = endEngine(*engine, true, driverWait_);
     return init;
   }
   engine->startDownload();
 
+  // The time without progress counts from now: the size probes before this may have taken
+  // longer than the limit themselves.
   std::int64_t lastBytes = 0;
-  std::uint64_t lastTime = engine->info().tick;
+  std::uint64_t lastTime = CDownloader::currentTick();
   for (;;) {
     if (!alive_()) {
       LOG(INFO) << "network is  no  alive";
-      summary = endEngine(*engine, true);
+      summary = endEngine(*engine, true, driverWait_);
       return EC_NETWORK_DOWN;
     }
     DownloadInfo info = engine->info();
     if (info.downloadedBytes > lastBytes) {
       lastBytes = info.downloadedBytes;
       lastTime = info.tick;
-    } else if (info.downloadedBytes == lastBytes && info.tick >= lastTime + kNoSpeedMs) {
+    } else if (info.downloadedBytes == lastBytes && info.tick >= lastTime + static_cast<std::uint64_t>(noSpeedLimit_.count())) {
       LOG(INFO) << "too long no speed:";
-      summary = endEngine(*engine, true);
+      summary = endEngine(*engine, true, driverWait_);
       return EC_NO_SPEED;
     }
     int segments = engine->taskManager.plannedTasks();
     if (cdn && info.requestTimes > 3 * segments) {
       LOG(INFO) << " ---cdn fail:" << info.requestTimes << " > 3 * " << segments;
-      summary = endEngine(*engine, true);
+      summary = endEngine(*engine, true, driverWait_);
       return EC_CDN_FAIL;
     }
     if (engine->runState.load() == DL_STOPPED) {
       std::int64_t total = engine->taskManager.ContentLength.load();
       bool dispatched = engine->hasDispatched.load();
-      engine->driverThread.waitFor(kDriverWait);
+      engine->driverThread.waitFor(driverWait_);
       engine->updateDownloadInfo();
       info = engine->info();
-      summary = endEngine(*engine, false);
+      summary = endEngine(*engine, false, driverWait_);
       if (info.downloadedBytes < total) return EC_INCOMPLETE;
       if (checkMinSize && platform::fileSize(path) < kMinSize) return EC_FILE_TOO_SMALL;
       if (dispatched) {

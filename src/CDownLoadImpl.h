@@ -1,6 +1,7 @@
 #pragma once
 // The one door for downloading a file: drives the segmented engine for a URL and a target path,
 // watches it (network loss, stalls, a failing CDN) and returns one result code.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +26,10 @@ public:
   void setAliveCheck(std::function<bool()> alive) { alive_ = std::move(alive); }
   // 0 keeps the processor rule.
   void setThreadCount(int count) { threadCount_ = count; }
+  // How long a given-up engine's driver is waited for, and how long no progress is allowed
+  // (tests shorten them).
+  void setDriverWait(std::chrono::milliseconds wait) { driverWait_ = wait; }
+  void setNoSpeedLimit(std::chrono::milliseconds limit) { noSpeedLimit_ = limit; }
 
   // processors * 8 / 5, at least 4.
   static int threadCountFor(unsigned processors);
@@ -33,4 +38,6 @@ private:
   IDownloadProgressSink* sink_ = nullptr;
   std::function<bool()> alive_;
   int threadCount_ = 0;
+  std::chrono::milliseconds driverWait_{180000};
+  std::chrono::milliseconds noSpeedLimit_{30000};
 };

@@ -25,7 +25,9 @@ public:
   std::atomic<int> RequestTimes{0};
 
   // The offset of the segment's last byte, whichever way EndPos records it.
-  std::int64_t lastByte() const { return EndPos == ContentLength ? EndPos - 1 : EndPos; }
+  std::int64_t lastByte() const {
+    return EndPos == ContentLength && EndPos > 0 ? EndPos - 1 : EndPos;
+  }
   bool isComplete() const { return DownloadedPos.load() > lastByte(); }
 
   std::string headerCdnText() const;

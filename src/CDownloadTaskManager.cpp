@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <new>
 #include <thread>
 
 #include "EngineEvents.h"
@@ -30,6 +32,56 @@ std::string headerValue(const std::string& text, std::size_t pos) {
 std::shared_ptr<CDownloadTask> asDownloadTask(const std::shared_ptr<CTask>& task) {
   return std::static_pointer_cast<CDownloadTask>(task);
 }
+
+// A Location may be relative to the URL that was answered with it.
+std::string resolveUrl(const std::string& base, const std::string& location) {
+  std::string out = location;
+  CURLU* u = curl_url();
+  if (!u) return out;
+  char* full = nullptr;
+  if (curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK) {
+    out = full;
+    curl_free(full);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+// A task file number: an optional "-" and decimal digits, nothing else, within 64 bits.
+bool readInt64(const char* text, std::int64_t& out) {
+  if (!text) return false;
+  bool negative = *text == '-';
+  if (negative) ++text;
+  if (*text == '\0') return false;
+  std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  std::uint64_t value = 0;
+  for (; *text; ++text) {
+    if (*text < '0' || *text > '9') return false;
+    unsigned digit = static_cast<unsigned>(*text - '0');
+    if (value > (limit - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  out = negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
+bool readInt(const char* text, int& out) {
+  std::int64_t v = 0;
+  if (!readInt64(text, v) || v < std::numeric_limits<int>::min() ||
+      v > std::numeric_limits<int>::max())
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// What a task element holds besides its two texts: names, indentation and numbers.
+constexpr std::size_t kTaskElementBytes = 512;
+// The root element with its three numbers, and room for a declaration or a final line end.
+constexpr std::size_t kTaskFileHeadBytes = 1024;
+// An escaped character of a text is at most this many characters in the file ("&quot;").
+constexpr std::size_t kEscapedCharBytes = 6;
 
 }  // namespace
 
@@ -81,7 +133,7 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
     if (back != std::string::npos) next = next.substr(back + 9);
     {
       std::lock_guard<std::mutex> lock(urlMutex_);
-      url_ = next;
+      url_ = resolveUrl(url_, next);
     }
     if ((code == CURLE_TOO_MANY_REDIRECTS && pass >= 10) || pass == kMaxProbePasses) {
       LOG(INFO) << " Get Contentlength = " << 0 << ", error CURLE_TOO_MANY_REDIRECTS";
@@ -104,9 +156,13 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
   return size;
 }
 
-void CDownloadTaskManager::makePlan(std::int64_t size, const std::string& cdnText) {
+std::int64_t CDownloadTaskManager::planTasks(std::int64_t size) {
   std::int64_t n = size / kSegmentSize;
-  if (n == 0) n = 1;
+  return n == 0 ? 1 : n;
+}
+
+void CDownloadTaskManager::makePlan(std::int64_t size, const std::string& cdnText) {
+  std::int64_t n = planTasks(size);
   std::string remote = url();
   for (std::int64_t k = 1; k <= n; ++k) {
     auto task = std::make_shared<CDownloadTask>();
@@ -155,17 +211,43 @@ EnumErrorCode CDownloadTaskManager::generateDownloadTask(bool, const std::string
   return EC_OK;
 }
 
+std::int64_t CDownloadTaskManager::probeSize(CURLcode& code) {
+  std::string cdnText;
+  for (int attempt = 1;; ++attempt) {
+    std::int64_t size = getContentLength(code, cdnText);
+    if (size > 0 || attempt == 5) return size;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+std::size_t CDownloadTaskManager::taskFileLimit(std::int64_t size, std::size_t urlLength) const {
+  std::uint64_t perTask =
+      kTaskElementBytes + kEscapedCharBytes * (static_cast<std::uint64_t>(urlLength) + localPath_.size());
+  std::uint64_t limit = kTaskFileHeadBytes + static_cast<std::uint64_t>(planTasks(size)) * perTask;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(limit, std::numeric_limits<std::size_t>::max() / 2));
+}
+
 EnumErrorCode CDownloadTaskManager::loadDownloadTask(bool cdn, const std::string& label) {
   planIsNew_ = false;
-  if (taskFileExists()) {
-    readTaskFile();
-    if (validateTasks() == EC_OK) {
-      LOG(INFO) << " Load tasks from file success!";
-      return EC_OK;
-    }
-    LOG(INFO) << " taskinfo file error";
-    resetTasks();
+  if (!taskFileExists()) return generateDownloadTask(cdn, label);
+  // The size comes first: a task file is read only as far as a plan of that size can need,
+  // and a size that cannot be found says nothing against the progress the file records.
+  std::size_t urlLength = url().size();
+  CURLcode code = CURLE_OK;
+  std::int64_t size = probeSize(code);
+  if (size <= 0) {
+    LOG(INFO) << " [Error]: " << "Get ContentLength Fail, tried 5 times";
+    return code == CURLE_TOO_MANY_REDIRECTS ? EC_TOO_MANY_REDIRECTS : EC_NO_LENGTH;
   }
+  urlLength = std::max(urlLength, url().size());
+  readTaskFile(taskFileLimit(size, urlLength), planTasks(size));
+  if (validateTasks(size) == EC_OK) {
+    LOG(INFO) << " Load tasks from file success!";
+    return EC_OK;
+  }
+  LOG(INFO) << " taskinfo file error";
+  resetTasks();
   return generateDownloadTask(cdn, label);
 }
 
@@ -211,34 +293,42 @@ int CDownloadTaskManager::saveTaskFile() {
   return 1;
 }
 
-void CDownloadTaskManager::parseTaskFile(const std::string& text) {
+void CDownloadTaskManager::parseTaskFile(const std::string& text, std::int64_t maxTasks) {
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
+  try {
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   auto* root = doc.RootElement();
   if (!root) return;
+  std::int64_t tasks = 0;
   for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
     std::string name = e->Name();
     if (name == "TasksCount") {
-      e->QueryIntText(&TasksCount);
+      readInt(e->GetText(), TasksCount);
     } else if (name == "ContentLength" || name == "DownloadTime") {
-      int64_t v = 0;
-      if (e->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS)
-        (name == "ContentLength" ? ContentLength : DownloadTime) = v;
+      std::int64_t v = 0;
+      if (readInt64(e->GetText(), v)) (name == "ContentLength" ? ContentLength : DownloadTime) = v;
     } else if (name == "Task") {
+      // More tasks than a plan can have: no plan at all, and no memory spent on the rest.
+      if (++tasks > maxTasks) {
+        clearTasks();
+        break;
+      }
       auto t = std::make_shared<CDownloadTask>();
       for (auto* f = e->FirstChildElement(); f; f = f->NextSiblingElement()) {
         std::string field = f->Name();
-        int64_t v = 0;
+        std::int64_t v = 0;
         int iv = 0;
         const char* s = f->GetText();
-        if (field == "StartPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS) t->StartPos = v;
-        if (field == "EndPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS) t->EndPos = v;
-        if (field == "DownloadedPos" && f->QueryInt64Text(&v) == tinyxml2::XML_SUCCESS)
-          t->DownloadedPos = v;
+        if (field == "StartPos" && readInt64(s, v)) t->StartPos = v;
+        if (field == "EndPos" && readInt64(s, v)) t->EndPos = v;
+        if (field == "DownloadedPos" && readInt64(s, v)) t->DownloadedPos = v;
         if (field == "RemotePath") t->RemotePath = s ? s : "";
         if (field == "LocalPath") t->LocalPath = s ? s : "";
-        if (field == "TaskStatus" && f->QueryIntText(&iv) == tinyxml2::XML_SUCCESS) t->status = iv;
-        if (field == "TaskId" && f->QueryIntText(&iv) == tinyxml2::XML_SUCCESS) t->id = iv;
+        if (field == "TaskStatus" && readInt(s, iv)) t->status = iv;
+        if (field == "TaskId" && readInt(s, iv)) t->id = iv;
       }
       if (t->ContentLength == 0) t->ContentLength = ContentLength.load();
       // "Done" is believed only together with a write position past the segment's end.
@@ -250,22 +340,26 @@ void CDownloadTaskManager::parseTaskFile(const std::string& text) {
   noteListChange();
 }
 
-int CDownloadTaskManager::readTaskFile() {
-  auto text = platform::readFile(taskFilePath_, 64u << 20);
-  if (text) parseTaskFile(*text);
+int CDownloadTaskManager::readTaskFile(std::size_t maxBytes, std::int64_t maxTasks) {
+  // Longer than any plan of the size can be: not read at all.
+  std::int64_t length = platform::fileSize(taskFilePath_);
+  if (length < 0 || static_cast<std::uint64_t>(length) > maxBytes) return 1;
+  auto text = platform::readFile(taskFilePath_, maxBytes);
+  if (text) parseTaskFile(*text, maxTasks);
   return 1;
 }
 
-bool CDownloadTaskManager::layoutMatchesPlan() const {
-  std::int64_t size = ContentLength.load();
-  std::int64_t n = size / kSegmentSize;
-  if (n == 0) n = 1;
+// Every figure is compared with the plan's own, computed from the segment's index and the
+// probed size, so no number of the file takes part in any arithmetic.
+bool CDownloadTaskManager::layoutMatchesPlan(std::int64_t size) const {
+  std::int64_t n = planTasks(size);
   std::lock_guard<std::recursive_mutex> lock(listMutex_);
   if (static_cast<std::int64_t>(allList_.size()) != n || TasksCount != n) return false;
-  for (std::size_t i = 0; i < allList_.size(); ++i) {
-    auto t = asDownloadTask(allList_[i]);
-    bool last = i + 1 == allList_.size();
-    if (t->EndPos != (last ? size : t->StartPos + kSegmentSize - 1)) return false;
+  for (std::int64_t i = 0; i < n; ++i) {
+    auto t = asDownloadTask(allList_[static_cast<std::size_t>(i)]);
+    std::int64_t start = i * kSegmentSize;
+    if (t->id.load() != i + 1 || t->StartPos != start) return false;
+    if (t->EndPos != (i + 1 == n ? size : start + kSegmentSize - 1)) return false;
     if (t->ContentLength != size) return false;
     std::int64_t pos = t->DownloadedPos.load();
     if (pos < t->StartPos || pos > t->lastByte() + 1) return false;
@@ -273,26 +367,11 @@ bool CDownloadTaskManager::layoutMatchesPlan() const {
   return true;
 }
 
-int CDownloadTaskManager::validateTasks() {
-  CURLcode code = CURLE_OK;
-  std::string cdnText;
-  std::int64_t size = getContentLength(code, cdnText);
+int CDownloadTaskManager::validateTasks(std::int64_t size) {
   if (size != ContentLength.load()) return EC_LENGTH_CHANGED;
-  {
-    std::lock_guard<std::recursive_mutex> lock(listMutex_);
-    std::int64_t expected = 0;
-    for (const auto& base : allList_) {
-      auto t = asDownloadTask(base);
-      if (t->StartPos != static_cast<std::int64_t>(t->id.load() - 1) * kSegmentSize ||
-          t->StartPos != expected)
-        return EC_TASKS_INVALID;
-      expected = t->EndPos + 1;
-    }
-    if (expected != ContentLength.load() + 1) return EC_TASKS_INVALID;
-  }
   // Positions that are not the plan of this size, or a target that is not this size, cannot
   // say which bytes are on disk.
-  if (!layoutMatchesPlan()) return EC_TASKS_INVALID;
+  if (!layoutMatchesPlan(size)) return EC_TASKS_INVALID;
   if (platform::fileSize(localPath_) != size) return EC_TASKS_INVALID;
   return EC_OK;
 }
@@ -309,10 +388,13 @@ int CDownloadTaskManager::resetTasks() {
 
 std::int64_t CDownloadTaskManager::downloadedBytes() const {
   std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  // Checked: a task file that was not believed may still hold any numbers.
   std::int64_t sum = 0;
   for (const auto& base : allList_) {
     auto t = asDownloadTask(base);
-    sum += t->DownloadedPos.load() - t->StartPos;
+    std::int64_t part = 0;
+    if (__builtin_sub_overflow(t->DownloadedPos.load(), t->StartPos, &part) || part < 0) part = 0;
+    if (__builtin_add_overflow(sum, part, &sum)) return std::numeric_limits<std::int64_t>::max();
   }
   return sum;
 }
@@ -325,7 +407,13 @@ int CDownloadTaskManager::totalRequestTimes() const {
 }
 
 std::int64_t CDownloadTaskManager::addDownloadTime(std::int32_t ms) {
-  return DownloadTime += static_cast<std::int64_t>(ms);
+  // The time read from a task file may be anything; it saturates instead of wrapping.
+  std::int64_t before = DownloadTime.load();
+  std::int64_t after = 0;
+  if (__builtin_add_overflow(before, static_cast<std::int64_t>(ms), &after))
+    after = ms > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  DownloadTime = after;
+  return after;
 }
 
 std::shared_ptr<CSegmentRun> CDownloadTaskManager::getNextRun(int length) {

@@ -3,6 +3,7 @@
 // the task file beside the target that lets a later run resume.
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,11 @@ public:
   EnumErrorCode generateDownloadTask(bool, const std::string& label);
   EnumErrorCode loadDownloadTask(bool, const std::string& label);
   int saveTaskFile();
-  int readTaskFile();
-  int validateTasks();
+  // Reads the task file, when it is no longer than maxBytes, keeping at most maxTasks tasks.
+  int readTaskFile(std::size_t maxBytes, std::int64_t maxTasks);
+  // 1, 2 (the task file's size is not size) or 3 (not the plan of size, or a target of another
+  // size).
+  int validateTasks(std::int64_t size);
   bool taskFileExists() const;
   int resetTasks();
   std::int64_t downloadedBytes() const;
@@ -38,7 +42,11 @@ public:
   // The task file text of the current state.
   std::string taskFileText() const;
   // Reads a task file text into the manager (what readTaskFile does with the file's content).
-  void parseTaskFile(const std::string& text);
+  // More tasks than maxTasks make it no plan at all.
+  void parseTaskFile(const std::string& text,
+                     std::int64_t maxTasks = std::numeric_limits<std::int64_t>::max());
+  // The number of segments of the plan for a size.
+  static std::int64_t planTasks(std::int64_t size);
   // "T(probe);C(node;node;)" of the segments' CDN texts, empty when there are none.
   std::string cdnSummary() const;
 
@@ -54,7 +62,11 @@ public:
 
 private:
   void makePlan(std::int64_t size, const std::string& cdnText);
-  bool layoutMatchesPlan() const;
+  bool layoutMatchesPlan(std::int64_t size) const;
+  // The remote size from up to 5 probes; 0 when none found it.
+  std::int64_t probeSize(CURLcode& code);
+  // The longest task file that a plan of size for URLs up to urlLength bytes can be.
+  std::size_t taskFileLimit(std::int64_t size, std::size_t urlLength) const;
   void noteListChange();
 
   std::string taskFilePath_;

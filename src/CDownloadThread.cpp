@@ -116,7 +116,10 @@ bool CDownloadThread::onContentRange(std::string_view line) {
   std::string_view value = std::string_view(text).substr(colon + 1);
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (HeaderText::startsWith(value, "bytes")) value.remove_prefix(5);
-  gate_.rangeOk = HeaderText::parseDecimal(value) == gate_.from;
+  std::size_t dash = value.find('-');
+  std::int64_t end = dash == value.npos ? -1 : HeaderText::parseDecimal(value.substr(dash + 1));
+  gate_.rangeOk = HeaderText::parseDecimal(value) == gate_.from && end >= gate_.from;
+  gate_.declaredEnd = end;
   return true;
 }
 
@@ -130,6 +133,11 @@ bool CDownloadThread::onHeadersEnd() {
     gate_.accepted = s == 206 && gate_.rangeOk;
     if (s == 200 && !signals_->sawPartial.load()) signals_->rangesRefused = true;
   }
+  // Bytes in any encoding but the file's own would be written as they come.
+  if (gate_.encoded) {
+    LOG(INFO) << " HeaderCallback error3: encoded body";
+    gate_.accepted = false;
+  }
   if (gate_.accepted && s == 206) signals_->sawPartial = true;
   return gate_.accepted;
 }
@@ -138,11 +146,22 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
   auto t = task();
   if (!t || t->ContentLength == 0) return true;
   if (HeaderText::startsWith(line, "HTTP/")) {
+    // A new response (after a redirect or an interim one): nothing of the one before counts.
+    Gate next;
+    next.from = gate_.from;
+    next.to = gate_.to;
+    next.segments = gate_.segments;
     std::size_t blank = line.find(' ');
-    gate_.status = blank == line.npos ? 0 : static_cast<int>(std::max<std::int64_t>(
-                                                0, HeaderText::parseDecimal(line.substr(blank + 1))));
-    gate_.rangeOk = false;
-    gate_.accepted = false;
+    next.status = blank == line.npos ? 0 : static_cast<int>(std::max<std::int64_t>(
+                                               0, HeaderText::parseDecimal(line.substr(blank + 1))));
+    gate_ = next;
+    return true;
+  }
+  if (HeaderText::startsWith(line, "Content-Encoding:")) {
+    std::string value = HeaderText::lineFrom(line, 17);
+    value.erase(0, value.find_first_not_of(" \t"));
+    value.erase(value.find_last_not_of(" \t") + 1);
+    gate_.encoded = !value.empty() && !HeaderText::startsWith(value, "identity");
     return true;
   }
   if (line == "\r\n" || line == "\n") return onHeadersEnd();
@@ -169,7 +188,10 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
 std::size_t CDownloadThread::writeInto(CDownloadTask& t, const char* data, std::size_t bytes) {
   std::lock_guard<platform::NamedMutex> lock(*ownerData_);
   std::int64_t pos = t.DownloadedPos.load();
-  std::int64_t room = t.lastByte() + 1 - pos;
+  // Never past the segment, nor past what the response said it holds.
+  std::int64_t last = t.lastByte();
+  if (gate_.status == 206) last = std::min(last, gate_.declaredEnd);
+  std::int64_t room = last + 1 - pos;
   std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
   std::size_t written = n ? file_->writeAt(data, n, pos) : 0;
   t.DownloadedPos = pos + static_cast<std::int64_t>(written);
@@ -186,7 +208,8 @@ std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
     std::size_t want = bytes - done;
     std::size_t written = writeInto(*t, data + done, want);
     done += written;
-    if (!t->isComplete()) break;  // short write: the file refused bytes
+    // Short: the file refused bytes, or the response declared an end before the segment's.
+    if (!t->isComplete()) break;
     t->status = TASK_DONE;
     auto next = run->advance();
     if (!next) break;  // the run ends here; the rest of the response is not ours

@@ -61,6 +61,10 @@ private:
     // The CDN headers of the response, noted on every segment it serves.
     std::vector<std::pair<std::string, bool>> cdnNotes;
     bool rangeOk = false;
+    // The last byte that the Content-Range of the response declares.
+    std::int64_t declaredEnd = -1;
+    // A Content-Encoding other than identity.
+    bool encoded = false;
     bool accepted = false;
   } gate_;
 };

@@ -18,6 +18,8 @@ std::uint64_t tickNow() {
 // How long the driver waits for a worker to finish before it looks again anyway.
 constexpr std::chrono::milliseconds kDriverPace(10);
 
+std::atomic<int> g_liveEngines{0};
+
 }  // namespace
 
 std::shared_ptr<CDownloader> CDownloader::create(const std::string& url,
@@ -39,7 +41,14 @@ CDownloader::CDownloader(const std::string& url, const std::string& localPath,
       signals_(std::make_shared<DownloadSignals>()),
       pool_(localPath, signals_) {
   info_.tick = tickNow();
+  ++g_liveEngines;
 }
+
+CDownloader::~CDownloader() { --g_liveEngines; }
+
+int CDownloader::liveEngines() { return g_liveEngines.load(); }
+
+std::uint64_t CDownloader::currentTick() { return tickNow(); }
 
 EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
   int n = pool_.createThreads(threadCount_);

@@ -32,7 +32,13 @@ public:
   int releaseDownload();
   std::string getCdnSummary() const;
 
+  ~CDownloader();
+  // Engines alive in this process (a driver may outlive its caller's interest in it).
+  static int liveEngines();
+
   DownloadInfo info() const;
+  // The clock of DownloadInfo::tick.
+  static std::uint64_t currentTick();
   static std::string sizeText(std::int64_t n);
 
   std::atomic<int> runState{DL_IDLE};

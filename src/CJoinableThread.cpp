@@ -49,7 +49,11 @@ bool CJoinableThread::waitFor(std::chrono::milliseconds timeout) {
 
 void CJoinableThread::close() {
   if (thread_.joinable()) {
-    if (finished())
+    // The thread itself may drop the last owner of this object (a driver that outlived its
+    // caller frees its engine on the way out): it cannot wait for itself, it just ends.
+    if (thread_.get_id() == std::this_thread::get_id())
+      thread_.detach();
+    else if (finished())
       thread_.join();
     else
       thread_.detach();

@@ -36,6 +36,14 @@ size_t stringWriter(char* data, size_t size, size_t count, void* user) {
   return count;
 }
 
+// Only the web, redirects included: a URL or a Location naming a local file or any other
+// protocol is refused (code 1) instead of being read.
+CURLcode webOnly(CURL* curl) {
+  CURLcode code = curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  return code;
+}
+
 int stopProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<CDownloadThread*>(user)->stopRequested() ? 1 : 0;
 }
@@ -95,7 +103,8 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::string& out, bool lo
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 3L);
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, memoryWriter);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &collected);
-  CURLcode code = setTls(m_curl, nullptr);
+  CURLcode code = webOnly(m_curl);
+  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
   if (code != CURLE_OK) return code;
   code = curl_easy_perform(m_curl);
   out = collected;
@@ -124,7 +133,8 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::int64_t begin, std::
   curl_easy_setopt(m_curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, memoryWriter);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &collected);
-  CURLcode code = setTls(m_curl, nullptr);
+  CURLcode code = webOnly(m_curl);
+  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
   if (code != CURLE_OK) {
     figureError(code);
     return code;
@@ -154,6 +164,9 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   }
   curl_easy_reset(m_curl);
   curl_slist* headers = curl_slist_append(nullptr, kUserAgent);
+  // The bytes go to the file as they arrive: an encoded body would be written encoded.
+  curl_slist* withEncoding = curl_slist_append(headers, "Accept-Encoding: identity");
+  if (withEncoding) headers = withEncoding;
   curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
@@ -179,7 +192,8 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, stopProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, thread);
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-  CURLcode code = setTls(m_curl, nullptr);
+  CURLcode code = webOnly(m_curl);
+  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
   if (code == CURLE_OK) {
     code = curl_easy_perform(m_curl);
     if (code != CURLE_OK) figureError(code);
@@ -205,7 +219,8 @@ int CLibcurlTool::HttpPost(const std::string& url, const std::string& body,
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, stringWriter);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  CURLcode code = setTls(curl, caPath);
+  CURLcode code = webOnly(curl);
+  if (code == CURLE_OK) code = setTls(curl, caPath);
   if (code == CURLE_OK) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 8L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);

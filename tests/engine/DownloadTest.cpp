@@ -5,9 +5,22 @@
 #include <chrono>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+#include "platform/ChildProcess.h"
+#include "platform/Files.h"
+#include "platform/Target.h"
+
 #include "src/CDownLoadImpl.h"
 #include "src/CDownloader.h"
 #include "src/CLibcurlTool.h"
+#include "src/EngineEvents.h"
 #include "tests/support/LocalNginx.h"
 #include "src/SingleUserLog.h"
 #include "tests/support/LogCapture.h"
@@ -19,12 +32,33 @@ namespace {
 
 constexpr std::int64_t MiB = 1048576;
 
-// Every event of this test program is recorded here; none leaves the process.
+// The events of the running test are recorded here; none leaves the process. Each test gets
+// a recorder of its own (RecordEventsOfThisTest), and only what was queued after its start
+// marker counts, so events of earlier tests still in the queue are never taken for its own.
 std::shared_ptr<RecordingDestination> g_events = [] {
   auto events = std::make_shared<RecordingDestination>();
   CSingleUserLog::UseDestination(events);
   return events;
 }();
+std::string g_marker;
+
+void recordEventsOfThisTest() {
+  g_events = std::make_shared<RecordingDestination>();
+  CSingleUserLog::UseDestination(g_events);
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  g_marker = std::string("TestStart-") + info->name();
+  EngineEvents::raise("Test", "Start", g_marker);
+}
+
+// The hits of this test: those after its start marker.
+std::vector<std::string> hitsOfThisTest() {
+  auto hits = g_events->ga4();
+  auto start = std::find_if(hits.begin(), hits.end(), [](const std::string& h) {
+    return h.find("ep.bm_label=" + g_marker + "&") != std::string::npos;
+  });
+  if (start == hits.end()) return {};
+  return std::vector<std::string>(start + 1, hits.end());
+}
 
 // As the installer does at exit: the event log's sender ends before static data goes away.
 class EventLogDrain : public ::testing::Environment {
@@ -35,11 +69,14 @@ public:
 };
 const auto* g_drain = ::testing::AddGlobalTestEnvironment(new EventLogDrain);
 
-bool eventArrives(const std::string& part) {
+// Whether a hit of this test contains every one of parts.
+bool eventArrives(std::initializer_list<std::string> parts) {
   for (int i = 0; i < 600; ++i) {
-    auto hits = g_events->ga4();
-    if (std::any_of(hits.begin(), hits.end(),
-                    [&](const std::string& h) { return h.find(part) != std::string::npos; }))
+    auto hits = hitsOfThisTest();
+    if (std::any_of(hits.begin(), hits.end(), [&](const std::string& h) {
+          return std::all_of(parts.begin(), parts.end(),
+                             [&](const std::string& p) { return h.find(p) != std::string::npos; });
+        }))
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -61,7 +98,10 @@ public:
 
 class DownloadTest : public ::testing::Test {
 protected:
-  void SetUp() override { serve(5 * MiB + 300000); }
+  void SetUp() override {
+    recordEventsOfThisTest();
+    serve(5 * MiB + 300000);
+  }
   void serve(std::int64_t size) {
     ASSERT_TRUE(server_.ok());
     body_ = randomBytes(static_cast<std::size_t>(size), 11);
@@ -76,6 +116,16 @@ protected:
     impl.setThreadCount(4);
     impl.setProgressSink(&sink_);
     return impl.SuperDownloadFile(url, target(), summary_, true, checkMinSize);
+  }
+  std::int64_t stopPartWay(const std::string& source);
+  // Every byte of the target is the file's own or still the zero it was sized with: a run that
+  // failed wrote nothing false.
+  bool holdsNoForeignBytes() const {
+    auto data = platform::readFile(target(), body_.size());
+    if (!data || data->size() != body_.size()) return false;
+    for (std::size_t i = 0; i < data->size(); ++i)
+      if ((*data)[i] != 0 && (*data)[i] != body_[i]) return false;
+    return true;
   }
   std::string target() const { return dir_.file("out.bin"); }
   std::string taskFile() const { return target() + ".xml"; }
@@ -94,10 +144,22 @@ TEST_F(DownloadTest, FaultyServersStillGiveTheExactFile) {
       "extra=5000&times=3",       // more bytes than the range
       "badtotal=1&times=3",       // wrong Content-Range total
       "shift=777&times=3",        // a range that starts elsewhere than asked
+      "short=200000&times=3",     // a shorter range declared than the bytes that follow
+      "gzip=1&times=3",           // an encoded body
+      "late200=5",                // a whole-file 200 after ranges were served
       "norange=1",                // no ranges at all: one segment over one connection
       "redirect=2&backurl=1",     // redirects through a back_url= jump
+      "redirect=2&relative=1",    // relative Location headers
+      "redirect=2&backurl=1&relative=1",
       "rate=3000000",             // per-connection limit
+      "stall=300&times=2",        // a pause after the headers
+      "stall=300&stallafter=100000&times=2",
+      "probefail=2",              // size probes without an answer
+      "probedelay=300",           // slow size probes
+      "pad=1500",                 // a long header
       "cdn=cf&lower=1",
+      "cdn=cf&segnode=SEA",
+      "cdn=xcache",
   };
   for (const char* q : queries) {
     platform::removeFile(target());
@@ -114,10 +176,19 @@ TEST_F(DownloadTest, CdnProbeSizeSummaryAndSpeedAreReportedAsEvents) {
   std::string cdnUrl =
       server_.url("dl.file.bin", "cdn=cf");
   EXPECT_EQ(download(cdnUrl), EC_OK);
-  EXPECT_TRUE(eventArrives("3.CDNStatus"));
-  EXPECT_TRUE(eventArrives("LAX"));
-  EXPECT_TRUE(eventArrives("Success"));
-  EXPECT_TRUE(eventArrives("DownloadSpeed"));
+  EXPECT_TRUE(eventArrives({"ep.bm_action=3.CDNStatus&", "ep.bm_label=LAX/HIT&"}));
+  EXPECT_TRUE(eventArrives({"ep.bm_category=Other&", "ep.bm_action=Download&",
+                            "ep.bm_label=Success/Null/Null/Null/Null&"}));
+  EXPECT_TRUE(eventArrives({"ep.bm_category=DownloadSpeed&", "ep.bm_action=CDN&"}));
+  auto hits = hitsOfThisTest();
+  EXPECT_TRUE(std::none_of(hits.begin(), hits.end(), [](const std::string& h) {
+    return h.find("ep.bm_action=Server&") != std::string::npos;
+  }));
+}
+
+TEST_F(DownloadTest, AServerSourceReportsItsSpeedAsServer) {
+  EXPECT_EQ(download(url()), EC_OK);
+  EXPECT_TRUE(eventArrives({"ep.bm_category=DownloadSpeed&", "ep.bm_action=Server&"}));
 }
 
 TEST_F(DownloadTest, SummaryNamesTheNodesThatServedSegmentsWhenTheyDifferFromTheProbe) {
@@ -129,21 +200,27 @@ TEST_F(DownloadTest, SummaryNamesTheNodesThatServedSegmentsWhenTheyDifferFromThe
   EXPECT_EQ(summary_, "T(LAX/HIT);C(SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;SEA/HIT;)");
 }
 
-TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
-  LogCapture log;
-  std::string slow = url("rate=1000000");
-  auto engine = CDownloader::create(slow, target(), taskFile(), 4);
-  ASSERT_EQ(engine->downloadInit(false, ""), EC_OK);
+// Downloads from url until at least 2 MiB arrived, then stops the engine; returns what its
+// task manager counted at the end.
+std::int64_t DownloadTest::stopPartWay(const std::string& source) {
+  auto engine = CDownloader::create(source, target(), taskFile(), 4);
+  EXPECT_EQ(engine->downloadInit(false, ""), EC_OK);
   // The target has its full length before the first segment arrives.
   EXPECT_EQ(platform::fileSize(target()), static_cast<std::int64_t>(body_.size()));
   engine->startDownload();
   while (engine->info().downloadedBytes < 2 * MiB)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   engine->stopDownload();
-  ASSERT_TRUE(engine->driverThread.waitFor(std::chrono::milliseconds(180000)));
+  EXPECT_TRUE(engine->driverThread.waitFor(std::chrono::milliseconds(180000)));
   std::int64_t kept = engine->taskManager.downloadedBytes();
   engine->releaseDownload();
-  engine.reset();
+  return kept;
+}
+
+TEST_F(DownloadTest, StoppedDownloadResumesFromItsTaskFileInANewEngine) {
+  LogCapture log;
+  std::string slow = url("rate=1000000");
+  std::int64_t kept = stopPartWay(slow);
   EXPECT_TRUE(logged(log, " Stopping Download,Mission Failed"));
   ASSERT_LT(kept, static_cast<std::int64_t>(body_.size()));
 
@@ -190,6 +267,104 @@ TEST_F(DownloadTest, StaleTargetOfAnotherSizeIsReplacedButAFailedProbeKeepsProgr
   EXPECT_EQ(platform::readFile(taskFile(), 1 << 20), savedTask);
 }
 
+TEST_F(DownloadTest, AFailedSizeProbeOnResumeKeepsThePartialDownload) {
+  std::int64_t kept = stopPartWay(url("rate=1000000"));
+  ASSERT_GT(kept, 0);
+  auto savedTask = platform::readFile(taskFile(), 1 << 20);
+  auto savedTarget = platform::readFile(target(), 1 << 24);
+  ASSERT_TRUE(savedTask && savedTarget);
+
+  // No size can be found: the run ends and leaves both files as they were.
+  EXPECT_EQ(download(url("probefail=1000")), EC_NO_LENGTH);
+  EXPECT_EQ(platform::readFile(taskFile(), 1 << 20), savedTask);
+  EXPECT_EQ(platform::readFile(target(), 1 << 24), savedTarget);
+
+  // Probes that fail at first: the run goes on from the saved progress.
+  LogCapture log;
+  EXPECT_EQ(download(url("probefail=2")), EC_OK);
+  EXPECT_TRUE(logged(log, " Load tasks from file success!"));
+  EXPECT_FALSE(logged(log, " taskinfo file error"));
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST_F(DownloadTest, SlowSizeProbesAreNotATimeWithoutProgress) {
+  CDownLoadImpl impl;
+  impl.setThreadCount(4);
+  impl.setNoSpeedLimit(std::chrono::milliseconds(4000));
+  // The size probe alone takes longer than the limit, and the first segments pause before
+  // their first byte.
+  EXPECT_EQ(impl.SuperDownloadFile(url("probedelay=5000&stall=300&times=4"), target(), summary_,
+                                   false, false),
+            EC_OK);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST_F(DownloadTest, GivingUpOnADriverThatDoesNotEndLeavesItToEndByItself) {
+  // Another process holds the write mutex: the segment threads wait in their first write, so
+  // the driver cannot end until the holder lets go.
+  std::string marker = dir_.file("held");
+  platform::ChildProcess holder;
+  ASSERT_TRUE(holder.start(platform::joinPath(platform::ownModuleFolder(),
+                                              std::string("write_mutex_holder") +
+                                                  platform::kExeSuffix),
+                           {"mutex_for_downloadthread", marker}));
+  while (!platform::fileExists(marker) && holder.running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(platform::fileExists(marker));
+
+  LogCapture log;
+  CDownLoadImpl impl;
+  impl.setThreadCount(4);
+  impl.setDriverWait(std::chrono::milliseconds(1));
+  int passes = 0;
+  impl.setAliveCheck([&] { return server_.rangedRequests() < 4 || ++passes < 5; });
+  EXPECT_EQ(impl.SuperDownloadFile(url(), target(), summary_, false, false), EC_NETWORK_DOWN);
+  EXPECT_TRUE(logged(log, " releaseDownload: driver still running, left to end by itself"));
+  holder.kill();
+
+  // The driver ends the download, keeps its progress and frees the engine on its own thread
+  // (the bound only keeps a fault from hanging the run).
+  for (int i = 0; i < 6000 && CDownloader::liveEngines() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(CDownloader::liveEngines(), 0);
+  EXPECT_TRUE(logged(log, " Download Stopped\xEF\xBC\x81"));
+  EXPECT_EQ(download(url()), EC_OK);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+
+TEST(EngineLifetimeTest, AnEngineLetGoOfByItsCallerIsFreedByItsDriver) {
+  TempDir dir;
+  auto engine = CDownloader::create("http://127.0.0.1:9/none", dir.file("a.bin"),
+                                    dir.file("a.bin.xml"), 4);
+  std::weak_ptr<CDownloader> weak = engine;
+  CDownloader* raw = engine.get();
+  // The idle driver holds the engine, so it stays valid after the caller let go of it.
+  engine.reset();
+  raw->stopDownload();
+  for (int i = 0; i < 6000 && !weak.expired(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(DownloadTest, AFullDiskGivesSevenBeforeAnySegment) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a small volume is mounted by the Linux build only";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir disk;
+  if (::mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=2m") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  int before = server_.rangedRequests();
+  CDownLoadImpl impl;
+  impl.setThreadCount(4);
+  EXPECT_EQ(impl.SuperDownloadFile(url(), platform::joinPath(disk.path(), "out.bin"), summary_,
+                                   false, false),
+            EC_FILE_OPEN);
+  EXPECT_EQ(server_.rangedRequests(), before);
+  ::umount2(disk.path().c_str(), MNT_DETACH);
+#endif
+}
+
 TEST_F(DownloadTest, MinimumSizeIsCheckedOnlyWhenAsked) {
   serve(MiB - 1);
   EXPECT_EQ(download(url(), true), EC_FILE_TOO_SMALL);
@@ -221,12 +396,14 @@ TEST_F(DownloadTest, ACdnSourceThatKeepsFailingIsGivenUp) {
   EXPECT_TRUE(std::any_of(msgs.begin(), msgs.end(), [](const std::string& m) {
     return m.rfind(" ---cdn fail:", 0) == 0 && m.find(" > 3 * 5") != std::string::npos;
   }));
+  EXPECT_TRUE(holdsNoForeignBytes());
 }
 
 TEST_F(DownloadTest, AServerThatStopsSendingEndsWithNoSpeed) {
   LogCapture log;
   EXPECT_EQ(download(url("stall=60000")), EC_NO_SPEED);
   EXPECT_TRUE(logged(log, "too long no speed:"));
+  EXPECT_TRUE(holdsNoForeignBytes());
 }
 
 TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {

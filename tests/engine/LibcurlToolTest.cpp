@@ -64,6 +64,22 @@ TEST_F(LibcurlToolTest, EndlessRedirectsEndWithTooManyRedirects) {
   EXPECT_EQ(code, 302);
 }
 
+TEST_F(LibcurlToolTest, OnlyHttpAndHttpsAreSpoken) {
+  TempDir dir;
+  ASSERT_TRUE(dir.write("local.txt", "local secret"));
+  const std::string urls[] = {"file://" + dir.file("local.txt"),
+                              "ftp://127.0.0.1:" + std::to_string(server_.port()) + "/file.bin"};
+  for (const auto& u : urls) {
+    CLibcurlTool curl;
+    std::string out, response;
+    long code = 0;
+    EXPECT_EQ(curl.httpGet(u, out, false), CURLE_UNSUPPORTED_PROTOCOL) << u;
+    EXPECT_EQ(out.find("local secret"), std::string::npos) << u;
+    EXPECT_EQ(curl.httpHead(u, out, code), CURLE_UNSUPPORTED_PROTOCOL) << u;
+    EXPECT_EQ(curl.HttpPost(u, "a=1", response, nullptr), CURLE_UNSUPPORTED_PROTOCOL) << u;
+  }
+}
+
 TEST(LibcurlToolErrors, EveryCodeOfTheTableLogsItsMessage) {
   LogCapture log;
   const std::pair<int, const char*> table[] = {

@@ -91,6 +91,12 @@ TEST(TaskQueueTest, PoolRunsTasksOnItsThreadsAndRefusesWhenNoneIsFree) {
   EXPECT_EQ(pool.stopThreads(), 1);
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // A manager whose size probe goes to the fault server.
 class PlanTest : public ::testing::Test {
 protected:
@@ -188,6 +194,23 @@ TEST_F(PlanTest, BadTaskFilesAreRejectedAndReplacedByANewPlan) {
       {"position before its segment", edit("<DownloadedPos>1048576</DownloadedPos>",
                                            "<DownloadedPos>-5</DownloadedPos>")},
       {"out of order", edit("<TaskId>1</TaskId>", "<TaskId>2</TaskId>")},
+      // Nothing a plan of this size needs is this long: not even read.
+      {"padded", edit("</TaskInfo>", "<!--" + std::string(8 * MiB, 'x') + "--></TaskInfo>")},
+      {"endless tasks", edit("</TaskInfo>", repeated("<Task><TaskId>1</TaskId></Task>", 200000) +
+                                                "</TaskInfo>")},
+      // Numbers at and past the ends of their types.
+      {"lowest id", edit("<TaskId>1</TaskId>", "<TaskId>-2147483648</TaskId>")},
+      {"id past int", edit("<TaskId>1</TaskId>", "<TaskId>4294967297</TaskId>")},
+      {"highest end", edit("<EndPos>1048575</EndPos>", "<EndPos>9223372036854775807</EndPos>")},
+      {"lowest start", edit("<StartPos>1048576</StartPos>",
+                            "<StartPos>-9223372036854775808</StartPos>")},
+      {"start past int64", edit("<StartPos>1048576</StartPos>",
+                                "<StartPos>99999999999999999999</StartPos>")},
+      {"highest position", edit("<DownloadedPos>1048576</DownloadedPos>",
+                                "<DownloadedPos>9223372036854775807</DownloadedPos>")},
+      {"lowest position", edit("<DownloadedPos>0</DownloadedPos>",
+                               "<DownloadedPos>-9223372036854775808</DownloadedPos>")},
+      {"highest length", edit("<ContentLength>3145733", "<ContentLength>9223372036854775807")},
   };
   // The target has the right size, so only the task file can be at fault.
   ASSERT_TRUE(dir_.write("out.bin", std::string(3 * MiB + 5, '\0')));
@@ -222,6 +245,8 @@ TEST_F(PlanTest, ProbeFollowsBackUrlRedirectsAndReadsLowerCaseHeaders) {
       {"lower=1", 12345, ""},
       {"redirect=2&backurl=1", 12345, ""},
       {"redirect=7", 12345, ""},
+      {"redirect=2&relative=1", 12345, ""},
+      {"redirect=2&backurl=1&relative=1", 12345, ""},
       {"cdn=cf", 12345, "LAX/HIT"},
       {"cdn=cf&lower=1", 12345, "LAX/HIT"},
       {"cdn=xcache", 12345, "HIT from edge-7"},
@@ -237,6 +262,23 @@ TEST_F(PlanTest, ProbeFollowsBackUrlRedirectsAndReadsLowerCaseHeaders) {
               true)
         << m->url();
     EXPECT_EQ(m->url().find("/jump"), std::string::npos) << m->url();
+  }
+}
+
+TEST_F(PlanTest, ProbeNeverLeavesHttp) {
+  makeSource(12345);
+  ASSERT_TRUE(dir_.write("local.bin", std::string(777, 'l')));
+  std::string local = "file://" + dir_.file("local.bin");
+  const std::string urls[] = {
+      local,
+      "http://127.0.0.1:" + std::to_string(server_.port()) + "/jump?back_url=" + local,
+  };
+  for (const auto& u : urls) {
+    CDownloadTaskManager m(u, dir_.file("out.bin"), dir_.file("out.bin.xml"));
+    CURLcode code;
+    std::string cdn;
+    EXPECT_EQ(m.getContentLength(code, cdn), 0) << u;
+    EXPECT_EQ(code, CURLE_UNSUPPORTED_PROTOCOL) << u;
   }
 }
 

@@ -243,8 +243,9 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
     std::string next = redirect == "inf" ? "inf" : std::to_string(std::stoll(redirect) - 1);
     std::size_t at = query.find("redirect=" + redirect);
     query.replace(at, 9 + redirect.size(), "redirect=" + next);
-    std::string target = base + req.path + "?" + query;
-    if (req.param("backurl") == "1") target = base + "/jump?back_url=" + target;
+    std::string origin = req.param("relative") == "1" ? std::string() : base;
+    std::string target = origin + req.path + "?" + query;
+    if (req.param("backurl") == "1") target = origin + "/jump?back_url=" + target;
     std::string out = "HTTP/1.1 302 Found\r\n" + header("Location: " + target) +
                       header("Content-Length: 0") + "\r\n";
     return sendAll(fd, out.data(), out.size());
@@ -252,6 +253,8 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   if (!req.hasRange && req.num("probefail") > 0 &&
       bump("probe?" + req.query) <= req.num("probefail"))
     return false;  // no answer: the client sees an empty reply
+  if (!req.hasRange && req.num("probedelay") > 0 && !pause(static_cast<int>(req.num("probedelay"))))
+    return false;
 
   std::string cdn;
   std::string node = req.hasRange && !req.param("segnode").empty() ? req.param("segnode") : "LAX";
@@ -262,13 +265,19 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   if (req.num("pad") > 0) cdn += header("X-Pad: " + std::string(static_cast<std::size_t>(req.num("pad")), 'p'));
 
   bool ranged = req.hasRange && req.param("norange") != "1";
+  std::string out;
+  if (ranged && req.num("late200") > 0 && bump("late200?" + req.query) == req.num("late200")) {
+    out = "HTTP/1.1 200 OK\r\n" + header("Content-Length: " + std::to_string(size)) + "\r\n";
+    if (!sendAll(fd, out.data(), out.size())) return false;
+    return req.method == "HEAD" || sendBody(fd, file, 0, size, req, false, 0);
+  }
   bool faulty = false;
+  std::int64_t garbageFrom = size;
   if (ranged) {
     std::int64_t times = req.num("times");
     faulty = times == 0 || bump("fault?" + req.query) <= times;
   }
   std::int64_t from = 0, length = size;
-  std::string out;
   if (ranged) {
     std::int64_t to = req.rangeTo < 0 || req.rangeTo >= size ? size - 1 : req.rangeTo;
     if (req.rangeFrom >= size || req.rangeFrom > to) {
@@ -280,17 +289,32 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
     from = req.rangeFrom;
     length = to - from + 1;
     std::int64_t total = size;
-    if (faulty && req.param("badtotal") == "1") total = size + 1;
+    garbageFrom = length;
+    if (faulty && req.param("badtotal") == "1") {
+      total = size + 1;
+      garbageFrom = 0;
+    }
     if (faulty && req.num("shift") > 0) {
       from = std::min(size - 1, from + req.num("shift"));
       length = to - from + 1;
+      garbageFrom = 0;
+    }
+    std::int64_t declared = length;
+    if (faulty && req.num("short") > 0 && req.num("short") < length) {
+      declared = length - req.num("short");
+      garbageFrom = declared;
     }
     std::int64_t sent = length;
-    if (faulty && req.num("extra") > 0) sent = std::min(size - from, length + req.num("extra"));
+    if (faulty && req.num("extra") > 0) sent = length + req.num("extra");
+    std::string encoding;
+    if (faulty && req.param("gzip") == "1") {
+      encoding = header("Content-Encoding: gzip");
+      garbageFrom = 0;
+    }
     out = "HTTP/1.1 206 Partial Content\r\n" +
           header("Content-Range: bytes " + std::to_string(from) + "-" +
-                 std::to_string(from + length - 1) + "/" + std::to_string(total)) +
-          header("Content-Length: " + std::to_string(sent));
+                 std::to_string(from + declared - 1) + "/" + std::to_string(total)) +
+          header("Content-Length: " + std::to_string(sent)) + encoding;
     length = sent;
   } else {
     out = "HTTP/1.1 200 OK\r\n" + header("Content-Length: " + std::to_string(size));
@@ -298,11 +322,11 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   out += header("Accept-Ranges: bytes") + header("Server: fault-server") + cdn + "\r\n";
   if (!sendAll(fd, out.data(), out.size())) return false;
   if (req.method == "HEAD") return true;
-  return sendBody(fd, file, from, length, req, faulty || !ranged);
+  return sendBody(fd, file, from, length, req, faulty || !ranged, garbageFrom);
 }
 
 bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t length,
-                           const Request& req, bool faulty) {
+                           const Request& req, bool faulty, std::int64_t garbageFrom) {
   std::int64_t rate = req.num("rate");
   std::int64_t drop = faulty && req.params.count("drop") ? req.num("drop") : -1;
   std::int64_t stall = faulty ? req.num("stall") : 0;
@@ -321,7 +345,13 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
     if (drop >= 0) chunk = std::min(chunk, drop - sent);
     if (stall > 0) chunk = std::min(chunk, std::max<std::int64_t>(1, stallAfter - sent));
     if (drop >= 0 && chunk <= 0) return false;  // cut mid-body: the connection closes
-    ssize_t got = ::pread(file, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
+    // A chunk is either all file bytes or all garbage.
+    if (sent < garbageFrom) chunk = std::min(chunk, garbageFrom - sent);
+    ssize_t got = static_cast<ssize_t>(chunk);
+    if (sent >= garbageFrom)
+      std::fill(buffer.begin(), buffer.begin() + chunk, '\xEE');
+    else
+      got = ::pread(file, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
     if (got <= 0) return false;
     for (std::int64_t i = std::max<std::int64_t>(0, garbleAfter < 0 ? got : garbleAfter - sent);
          i < got; ++i)

@@ -4,6 +4,7 @@
 // the faults real servers and networks produce. Faults are chosen per request by the query:
 //   redirect=N|inf   answer 302 to the same URL with N-1 (inf: never ends)
 //   backurl=1        redirect through /jump?back_url=<real URL>
+//   relative=1       redirects with a Location relative to the request ("/file.bin?...")
 //   cdn=cf|xcache    CDN headers (CF-RAY and CF-Cache-Status, or X-Cache)
 //   segnode=X        CF-RAY node X in ranged responses (LAX otherwise)
 //   lower=1          header names in lower case
@@ -13,13 +14,21 @@
 //   hold=K           end that stall early, once K ranged requests have arrived
 //   garbleafter=N    body bytes from the N-th on are garbage (for bytes a client must not keep)
 //   badtotal=1       Content-Range with a wrong total
-//   shift=N          Content-Range that starts N bytes later than asked (body from there)
+//   shift=N          Content-Range that starts N bytes later than asked
+//   short=N          Content-Range that ends N bytes before the range asked for, yet the whole
+//                    range is sent
 //   norange=1        ignore Range: 200 with the whole file
 //   extra=N          N bytes more than the range asked for
+//   gzip=1           206 with "Content-Encoding: gzip"
+//   late200=N        the N-th ranged request is answered 200 with a whole-file body
 //   probefail=N      the first N requests without a Range header get no answer at all
+//   probedelay=MS    requests without a Range header are answered after MS ms
 //   pad=N            one extra header line of N characters
 //   GET /__stats     counts of requests so far ("requests=N ranged=M")
-//   times=K          apply drop/stall/badtotal/shift/extra to the first K ranged responses only
+//   times=K          apply drop/stall/badtotal/shift/short/extra/gzip to the first K ranged
+//                    responses only
+// Every byte that a correct client must not write (the body of a refused response, bytes past
+// the declared range) is garbage, so a missing check shows as a damaged file.
 // Linux only: it runs natively also for the Windows build's tests.
 #include <atomic>
 #include <cstdint>
@@ -53,8 +62,9 @@ private:
   int openFor(const std::string& path, std::int64_t& size) const;
   bool handle(int fd, const Request& req);
   bool respond(int fd, const Request& req, int file, std::int64_t size);
+  // Bytes from offset garbageFrom of the body on are garbage instead of the file's.
   bool sendBody(int fd, int file, std::int64_t from, std::int64_t length, const Request& req,
-                bool faulty);
+                bool faulty, std::int64_t garbageFrom);
   bool sendAll(int fd, const char* data, std::size_t size);
   // Waits ms, or less once `until` ranged requests have arrived (0: no such end).
   bool pause(int ms, int until = 0);
