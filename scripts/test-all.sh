@@ -7,15 +7,15 @@
 # when a test skips because something that scripts/setup.sh installs (nginx, a display, Wine)
 # is missing: such skips say "not on this machine: ...".
 #   JOBS=2 FUZZ_SECONDS=30 scripts/test-all.sh
-# TEST_ALL_ONLY="linux fuzz" runs only the named presets ("fuzz" for the fuzz targets), for
-# trying a change to this script; CI leaves it unset.
+# TEST_ALL_ONLY="linux fuzz" runs only the named presets ("fuzz" for the fuzz targets) on a
+# machine that is already set up, for trying a change to this script; CI leaves it unset.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 JOBS=${JOBS:-2}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 
-scripts/setup.sh || { echo "set-up failed"; exit 1; }
+[ -n "${TEST_ALL_ONLY:-}" ] || scripts/setup.sh || { echo "set-up failed"; exit 1; }
 mkdir -p build
 export INSTALLER_WINEPREFIX=${INSTALLER_WINEPREFIX:-$root/build/wineprefix}
 # Clones in other folders (CI) still hit the same compiler cache.
