@@ -1,6 +1,6 @@
 // The task file beside a download is outside input: another program or a damaged disk can
 // leave anything there. Each input is "<size>\n<task file>": a resume loads that task file and
-// checks it against a target file of that size, as the next run of a download would. The size
+// checks it against a remote file of that size, as the next run of a download would. The size
 // probe is answered by a small server in this process on loopback; the target is a local file
 // of that size, as a partial download is.
 #include <arpa/inet.h>

@@ -20,14 +20,16 @@ mkdir -p build
 export INSTALLER_WINEPREFIX=${INSTALLER_WINEPREFIX:-$root/build/wineprefix}
 # Clones in other folders (CI) still hit the same compiler cache.
 export CCACHE_BASEDIR=$root
-source scripts/lib/xvfb.sh
-start_xvfb
 
 tally=$root/build/test-tally.tsv
 : >"$tally"
 note() { printf '\n=== %s ===\n' "$*"; }
 # One line of the tally: preset, name, result, reason.
 record() { printf '%s\t%s\t%s\t%s\n' "$@" >>"$tally"; }
+
+source scripts/lib/xvfb.sh
+start_xvfb || record set-up display failed "no X display could be started"
+
 wanted() { [ -z "${TEST_ALL_ONLY:-}" ] || [[ " $TEST_ALL_ONLY " == *" $1 "* ]]; }
 
 # Builds a preset and runs its tests; each GoogleTest executable writes an XML report that the
