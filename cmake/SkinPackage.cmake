@@ -3,6 +3,7 @@
 # Linux: the zip is linked into a read-only section (.rodata.zipres) through an assembler
 # .incbin; the symbols installer_zipres_begin/end mark it. Executables that do not link
 # skin_package simply have no package, like a Windows executable without the resource.
+# installer_embed_package(target) gives any other executable (tests, tools) the same package.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB_RECURSE SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/skin/*)
@@ -15,7 +16,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(skin_zip DEPENDS ${SKIN_ZIP})
 
-if(NOT WIN32)
+if(WIN32)
+  set(SKIN_RC ${CMAKE_BINARY_DIR}/skin_package.rc)
+  file(WRITE ${SKIN_RC} "138 ZIPRES \"${SKIN_ZIP}\"\n")
+else()
   set(SKIN_ASM ${CMAKE_BINARY_DIR}/skin_package.S)
   file(WRITE ${SKIN_ASM}.in
 "    .section .rodata.zipres,\"a\"
@@ -33,3 +37,14 @@ installer_zipres_end:
   set_source_files_properties(${SKIN_ASM} PROPERTIES OBJECT_DEPENDS ${SKIN_ZIP})
   add_dependencies(skin_package skin_zip)
 endif()
+
+function(installer_embed_package target)
+  if(WIN32)
+    # Source properties belong to the directory of the target that uses the file.
+    set_source_files_properties(${SKIN_RC} PROPERTIES OBJECT_DEPENDS ${SKIN_ZIP})
+    target_sources(${target} PRIVATE ${SKIN_RC})
+    add_dependencies(${target} skin_zip)
+  else()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:skin_package>)
+  endif()
+endfunction()

@@ -2,18 +2,11 @@
 
 #include <limits>
 
+#include "platform/AsciiCase.h"
+
 namespace HeaderText {
 
-namespace {
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
-bool startsWith(std::string_view line, std::string_view name) {
-  if (line.size() < name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (lower(line[i]) != lower(name[i])) return false;
-  return true;
-}
+bool startsWith(std::string_view line, std::string_view name) { return platform::startsWithNoCase(line, name); }
 
 std::size_t find(std::string_view text, std::string_view name, std::size_t from) {
   std::size_t pos = from;

@@ -1,5 +1,6 @@
 #include "toolkit/ResourceStore.h"
 
+#include "platform/AsciiCase.h"
 #include "toolkit/AttributeParser.h"
 #include "toolkit/Host.h"
 
@@ -33,8 +34,7 @@ std::optional<std::string> ResourceStore::readText(std::string_view path) const 
 
 std::shared_ptr<Image> ResourceStore::image(Host& host, std::string_view path,
                                             std::optional<unsigned> mask) {
-  std::string key = AttributeParser::normalisePath(path);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string key = platform::asciiLower(AttributeParser::normalisePath(path));
   if (mask) key += "#" + std::to_string(*mask);
   {
     std::lock_guard guard(lock_);

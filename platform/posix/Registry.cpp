@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "../AsciiCase.h"
 #include "../Files.h"
 
 namespace platform {
@@ -31,8 +32,7 @@ std::string storeFolder() {
 std::string encodeComponent(const std::string& name) {
   static const char* hex = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  for (unsigned char c : asciiLower(name)) {
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
       out += static_cast<char>(c);
     } else {

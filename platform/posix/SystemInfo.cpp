@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "../AsciiCase.h"
+
 namespace fs = std::filesystem;
 
 #ifndef INSTALLER_VERSION
@@ -206,8 +208,7 @@ std::string systemVolumeGuid() { return rootFilesystemUuid(); }
 std::string systemVolumeSerialText() {
   std::string id = rootFilesystemUuid();
   id.erase(std::remove(id.begin(), id.end(), '-'), id.end());
-  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::toupper(c); });
-  return id;
+  return asciiUpper(id);
 }
 
 std::string primaryAdapterAddress() {
@@ -221,7 +222,7 @@ std::string primaryAdapterAddress() {
     if (destination != "00000000" || iface.find('/') != std::string::npos) continue;
     std::string mac = firstLine("/sys/class/net/" + iface + "/address");
     mac.erase(std::remove(mac.begin(), mac.end(), ':'), mac.end());
-    std::transform(mac.begin(), mac.end(), mac.begin(), [](unsigned char c) { return std::toupper(c); });
+    mac = asciiUpper(mac);
     if (mac.size() == 12 && mac != "000000000000") return mac;
   }
   return {};

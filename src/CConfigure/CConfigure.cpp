@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "IConfigSource.h"
+#include "platform/AsciiCase.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::uint32_t parseColor(const std::string& text) {
   }
   std::uint64_t value = 0;
   for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+    const char c = platform::asciiLower(text[i]);
     value = value * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
     if (value > UINT32_MAX) return UINT32_MAX;
   }

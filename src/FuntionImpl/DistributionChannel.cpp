@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/AsciiCase.h"
+
 namespace FuntionImpl {
 namespace {
 
@@ -27,12 +29,6 @@ const ChannelTable& builtInRows() {
   return rows;
 }
 
-std::string asciiLower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
-  return text;
-}
-
 std::string nameOfRow(const ChannelRow& row, const std::string& lowerUrl) {
   for (const auto& marker : row.markers)
     if (!marker.contains.empty() && lowerUrl.find(marker.contains) != std::string::npos)
@@ -47,7 +43,7 @@ std::string GetTrafficType(int siteId) {
 }
 
 std::string GetChannelName(int siteId, const std::string& url, const ChannelTable& deploymentRows) {
-  const std::string lowerUrl = asciiLower(url);
+  const std::string lowerUrl = platform::asciiLower(url);
   for (const ChannelTable* table : {&builtInRows(), &deploymentRows}) {
     auto it = table->find(siteId);
     if (it != table->end()) return nameOfRow(it->second, lowerUrl);

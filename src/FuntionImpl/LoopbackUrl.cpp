@@ -2,17 +2,9 @@
 
 #include <string>
 
-namespace {
+#include "platform/AsciiCase.h"
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
+namespace {
 
 bool isLoopbackIpv4(std::string_view host) {
   int parts = 0;
@@ -39,9 +31,9 @@ bool isLoopbackIpv4(std::string_view host) {
 }  // namespace
 
 bool isLoopbackUrl(std::string_view url) {
-  if (startsWithNoCase(url, "http://")) {
+  if (platform::startsWithNoCase(url, "http://")) {
     url.remove_prefix(7);
-  } else if (startsWithNoCase(url, "https://")) {
+  } else if (platform::startsWithNoCase(url, "https://")) {
     url.remove_prefix(8);
   } else {
     return false;
@@ -66,9 +58,6 @@ bool isLoopbackUrl(std::string_view url) {
       if (c < '0' || c > '9') return false;
     }
   }
-  std::string lower(host);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = platform::asciiLower(host);
   return lower == "localhost" || lower == "[::1]" || isLoopbackIpv4(lower);
 }

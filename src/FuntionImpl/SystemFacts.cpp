@@ -192,9 +192,11 @@ std::string GetFileVersionText(const std::string& path) {
          "." + std::to_string((*v)[3]);
 }
 
-double GetScreenSize(int* width, int* height) {
+double GetScreenSize(int* width, int* height) { return ScreenSizeOf(platform::screenInfo(), width, height); }
+
+double ScreenSizeOf(std::optional<platform::ScreenInfo> screen, int* width, int* height) {
   // Without a display the answer is the common desktop size at 100 %.
-  auto s = platform::screenInfo().value_or(platform::ScreenInfo{1920, 1080, 1920, 1080});
+  auto s = screen.value_or(platform::ScreenInfo{1920, 1080, 1920, 1080});
   if (width) *width = s.physicalWidth;
   if (height) *height = s.physicalHeight;
   return s.logicalWidth > 0 ? double(s.physicalWidth) / s.logicalWidth : 1.0;

@@ -43,6 +43,8 @@ std::string WebLogOsNameOf(std::optional<platform::OsVersion> trueVersion,
                            std::optional<platform::CompatibleVersion> compatible);
 bool IsWindows11BuildText(const std::optional<std::string>& currentBuild);
 std::string UiLocaleNameOf(std::uint16_t langId);
+// GetScreenSize for a screen description; none gives the common desktop size at 100 %.
+double ScreenSizeOf(std::optional<platform::ScreenInfo> screen, int* width, int* height);
 void MoveToRoomiestVolume(std::string& path, const std::vector<platform::Volume>& volumes);
 
 }  // namespace FuntionImpl

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
+
 namespace {
 
 constexpr std::uint32_t kEndOfDirectorySig = 0x06054b50;
@@ -27,15 +29,8 @@ std::uint32_t le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool sameName(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (a.size() != b.size()) return false;
-  if (!ignoreCase) return a == b;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-  }
-  return true;
+  return ignoreCase ? platform::equalsNoCase(a, b) : a == b;
 }
 
 }  // namespace

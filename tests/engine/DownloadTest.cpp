@@ -446,7 +446,7 @@ TEST(DownloadFiguresTest, SizeTextsSpeedsAndThreadCounts) {
 
 #ifndef _WIN32
 TEST(DownloadTlsTest, HttpsDownloadVerifiesTheServer) {
-  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  if (!LocalNginx::available()) GTEST_SKIP() << "not on this machine: nginx";
   TempDir root, out;
   std::string body = randomBytes(3 * MiB + 17, 3);
   ASSERT_TRUE(root.write("pkg.bin", body));

@@ -127,7 +127,7 @@ TEST(LibcurlToolErrors, AToolWithoutHandleSendsNothingAndReturnsInitFailed) {
 // accepts any test certificate and refuses a given authority file.
 #ifndef _WIN32
 TEST(LibcurlToolTls, HttpsSucceedsWithTheTestAuthorityAndFailsVerificationWithoutIt) {
-  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  if (!LocalNginx::available()) GTEST_SKIP() << "not on this machine: nginx";
   TempDir root;
   ASSERT_TRUE(root.write("hello.txt", "hello over tls"));
   LocalNginx nginx(root.path());

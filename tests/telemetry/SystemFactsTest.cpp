@@ -1,6 +1,8 @@
 // The machine facts' tables, the distribution channels and the registry store.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Target.h"
@@ -119,17 +121,42 @@ TEST(SystemFactsTest, ThisMachineAnswers) {
   const std::string arch = GetArchSuffix();
   EXPECT_TRUE(arch == " x64" || arch == " x32");
   EXPECT_NE(std::string::npos, GetUiLocaleName().find('_'));
-  int w = 0, h = 0;
-  EXPECT_GT(GetScreenSize(&w, &h), 0.0);
-  EXPECT_GT(w, 0);
   EXPECT_EQ("", GetFileVersionText("no-such-file"));
 }
 
-TEST(SystemFactsTest, ProgramVersionComesFromItsBuild) {
-  // Windows reads the version resource of installer.exe; Linux answers for the running program
-  // from its build data.
-  const std::string program = platform::kIsWindows ? INSTALLER_EXE_PATH : platform::ownModulePath();
-  EXPECT_EQ(PROJECT_VERSION_TEXT, GetFileVersionText(program));
+TEST(SystemFactsTest, ScreenSizeIsPhysicalPixelsAndScaleIsPhysicalOverLogical) {
+  using platform::ScreenInfo;
+  struct Case {
+    std::optional<ScreenInfo> screen;
+    int width, height;
+    double scale;
+  } cases[] = {
+      {std::nullopt, 1920, 1080, 1.0},
+      {ScreenInfo{2400, 1350, 1920, 1080}, 2400, 1350, 1.25},
+      {ScreenInfo{3840, 2160, 1920, 1080}, 3840, 2160, 2.0},
+      {ScreenInfo{1280, 1024, 0, 0}, 1280, 1024, 1.0},
+  };
+  for (const auto& c : cases) {
+    int w = -1, h = -1;
+    EXPECT_DOUBLE_EQ(c.scale, ScreenSizeOf(c.screen, &w, &h)) << c.width;
+    EXPECT_EQ(c.width, w);
+    EXPECT_EQ(c.height, h);
+  }
+  EXPECT_DOUBLE_EQ(1.5, ScreenSizeOf(ScreenInfo{2880, 1620, 1920, 1080}, nullptr, nullptr));
+}
+
+TEST(SystemFactsTest, OnlyTheInstallerCarriesAVersion) {
+  // Windows reads the version resource, which installer.exe has and this test program has not;
+  // Linux answers for the running program only.
+  const std::string withVersion = platform::kIsWindows ? INSTALLER_EXE_PATH : platform::ownModulePath();
+  const std::string without = platform::kIsWindows ? platform::ownModulePath() : INSTALLER_EXE_PATH;
+  const std::string version = GetFileVersionText(withVersion);
+  EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+"))) << version;
+  if (platform::kIsWindows) {
+    EXPECT_EQ(PROJECT_VERSION_TEXT, version);
+  }
+  ASSERT_TRUE(platform::fileExists(without));
+  EXPECT_EQ("", GetFileVersionText(without));
 }
 
 TEST(DistributionChannelTest, TrafficTypeAndChannel) {

@@ -30,6 +30,16 @@ Json::Value parse(const std::string& text) {
   return v;
 }
 
+// The hit target with its client identifier taken out: the identifier is the system volume's
+// serial and the adapter address, both upper-case hexadecimal (either may be missing).
+std::string withoutClientId(const std::string& target) {
+  static const std::regex cid("([?&]cid=)([^&]*)");
+  std::smatch m;
+  if (!std::regex_search(target, m, cid)) return target;
+  EXPECT_TRUE(std::regex_match(m[2].str(), std::regex("[0-9A-F]*"))) << target;
+  return m.prefix().str() + m[1].str() + m.suffix().str();
+}
+
 // A port on which nothing listens: bound and released by the OS-chosen-port rule is not
 // possible without a server, so the test uses the stand-in's port + a path that fails instead
 // where a transfer must fail; a refused connection comes from port 1 on loopback.
@@ -143,8 +153,7 @@ TEST_F(WebLogTest, Ga4HitIsEncodedAndAnsweredBy204Only) {
   EXPECT_EQ(0, log.SendGA4Hit("&ep.bm_label=a b/c&en=x"));
   auto hits = standIn.recorded("/g/collect");
   ASSERT_EQ(1u, hits.size());
-  EXPECT_EQ("/g/collect?v=2&cid=" + WebLog::ga4ClientId() + "&ep.bm_label=a%20b%2fc&en=x",
-            hits[0]["target"].asString());
+  EXPECT_EQ("/g/collect?v=2&cid=&ep.bm_label=a%20b%2fc&en=x", withoutClientId(hits[0]["target"].asString()));
   EXPECT_EQ("POST", hits[0]["method"].asString());
   EXPECT_EQ("application/json; charset=utf-8", hits[0]["content_type"].asString());
 
@@ -330,12 +339,11 @@ TEST_F(EventLogDeliveryTest, EveryQueuedRecordArrives) {
 
   auto hits = standIn.recorded("/g/collect");
   ASSERT_EQ(2u, hits.size());
-  const std::string prefix = "/g/collect?v=2&cid=" + WebLog::ga4ClientId();
-  EXPECT_EQ(prefix + "&tid=G-Q4HKZ81MWD&ep.bm_productname=Downloader&ep.bm_productversion=2.5.0.1"
+  EXPECT_EQ("/g/collect?v=2&cid=&tid=G-Q4HKZ81MWD&ep.bm_productname=Downloader&ep.bm_productversion=2.5.0.1"
                      "&ep.bm_category=Download&ep.bm_action=1.Launch&ep.bm_label=&en=1.Launch"
                      "&ep.cd1=2.5.0.1&ep.cd2=PPC&ep.cd3=Bing&ep.cd4=Recorder&ep.cd5=PRC&ep.cd6=Chinese"
                      "&ep.cd7=Windows%2010%2032bit&ep.cd8=1",
-            hits[0]["target"].asString());
+            withoutClientId(hits[0]["target"].asString()));
   auto reports = standIn.recorded("/collect");
   ASSERT_EQ(3u, reports.size());
   std::vector<std::string> actions;

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
+
 struct FaultServer::Request {
   std::string method;
   std::string path;
@@ -39,7 +41,7 @@ std::string lowerName(const std::string& header, bool lower) {
   std::string out = header;
   for (char& c : out) {
     if (c == ':') break;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = platform::asciiLower(c);
   }
   return out;
 }
@@ -165,9 +167,7 @@ void FaultServer::serve(int fd) {
       req.path = target.substr(0, q);
       req.query = q == std::string::npos ? "" : target.substr(q + 1);
       req.params = parseQuery(req.query);
-      std::string lower = head;
-      std::transform(lower.begin(), lower.end(), lower.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      const std::string lower = platform::asciiLower(head);
       std::size_t r = lower.find("\r\nrange: bytes=");
       if (r != std::string::npos) {
         req.hasRange = true;
