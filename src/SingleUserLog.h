@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +57,12 @@ public:
 
   // Lets the sender deliver (or drop) what is queued and waits for it, at most ten minutes.
   bool WaitThreadForExit();
+  // Asks the sender to end once both queues are empty; returns at once.
+  void RequestExit();
+
+  // Runs on the sender thread in each pass between its look at the exit request and its look at
+  // the queues (tests widen that window with it).
+  void SetIdleCheckHook(std::function<void()> hook);
 
   void SetDestination(std::shared_ptr<IUserLogDestination> destination);
 
@@ -97,6 +104,7 @@ private:
 
   void senderThread();
   bool queuesEmpty();
+  void runIdleCheckHook();
   void drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue, bool funnel);
   void runVersionCheckOnce();
 
@@ -123,6 +131,9 @@ private:
   CTimedLock funnelLock_;
   std::deque<UserLogRecord> ga4Queue_;
   std::deque<UserLogRecord> funnelQueue_;
+
+  std::mutex hookMutex_;
+  std::function<void()> idleCheckHook_;  // guarded by hookMutex_
 
   std::atomic<bool> exitRequested_{false};
   std::atomic<bool> abandon_{false};  // the destructor: stop without delivering the rest

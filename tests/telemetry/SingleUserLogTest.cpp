@@ -182,6 +182,26 @@ TEST_F(SingleUserLogTest, FailedRecordsGoToTheBackOfTheQueue) {
   EXPECT_NE(std::string::npos, hits[2].find("bm_action=first"));
 }
 
+TEST_F(SingleUserLogTest, EventQueuedAsExitStartsIsStillSent) {
+  // The hook runs between the sender's two looks (exit request, queues): an event queued there,
+  // just before exit is requested, must still go out before the sender ends.
+  auto dest = std::make_shared<RecordingDestination>();
+  auto log = make(dest);
+  std::atomic<bool> fired{false};
+  std::promise<void> queued;
+  log->SetIdleCheckHook([&] {
+    if (fired.exchange(true)) return;
+    log->AddUserLog("Other", "late", "", false);
+    log->RequestExit();
+    queued.set_value();
+  });
+  queued.get_future().wait();
+  ASSERT_TRUE(log->WaitThreadForExit());
+  auto hits = dest->ga4();
+  ASSERT_EQ(1u, hits.size());
+  EXPECT_NE(std::string::npos, hits[0].find("&ep.bm_action=late&"));
+}
+
 TEST_F(SingleUserLogTest, WaitingSendsTriesThreeTimesAndReportsTheResult) {
   LogCapture capture;
   struct Case {
