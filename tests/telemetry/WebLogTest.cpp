@@ -159,6 +159,9 @@ TEST_F(WebLogTest, Ga4HitIsEncodedAndAnsweredBy204Only) {
 TEST(UrlEncodingTest, FragmentKeepsOnlyItsSafeCharacters) {
   EXPECT_EQ("-_.!~*'()&=azAZ09%20%2f%3a%3f%23%25%2b%c3%a9%0a",
             percentEncodeFragment("-_.!~*'()&=azAZ09 /:?#%+\xc3\xa9\n"));
+  // An escape already made by the event log is kept as it is, a lone "%" is not one.
+  EXPECT_EQ("%26%3D%25%25zz%252", percentEncodeFragment("%26%3D%%zz%2"));
+  EXPECT_EQ("a%26tid%3dG%25x b", escapeFragmentValue("a&tid=G%x b"));
   EXPECT_EQ("a%26b%3dc", percentEncodeValue("a&b=c"));
 }
 
@@ -342,6 +345,26 @@ TEST_F(EventLogDeliveryTest, EveryQueuedRecordArrives) {
   for (const auto& r : reports) actions.push_back(parse(r["body"].asString())["actions"]["event_action"].asString());
   EXPECT_EQ((std::vector<std::string>{"CoreFuncStart", "DL019", "Launch"}), actions);
   EXPECT_EQ(99, parse(reports[2]["body"].asString())["common"]["pid"].asInt());
+}
+
+TEST_F(EventLogDeliveryTest, OutsideValuesCannotAddHitParameters) {
+  // A label may come from a download server's headers; whatever it holds arrives as that one
+  // value, and the hit keeps its own parameters.
+  const std::string labels[] = {"HIT&tid=G-OTHER", "a=b&en=x", "50%", "x%26y", "%zz%", "a b/c"};
+  auto log = eventLog();
+  for (const auto& label : labels) log->AddUserLog("Download", "CdnLabel", label.c_str(), false);
+  log->WaitThreadForExit();
+  auto hits = standIn.recorded("/g/collect");
+  ASSERT_EQ(std::size(labels), hits.size());
+  for (Json::ArrayIndex i = 0; i < hits.size(); ++i) {
+    const Json::Value& params = hits[i]["params"];
+    ASSERT_EQ(1u, params["tid"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ("G-Q4HKZ81MWD", params["tid"][0].asString());
+    ASSERT_EQ(1u, params["ep.bm_label"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ(labels[i], params["ep.bm_label"][0].asString());
+    ASSERT_EQ(1u, params["en"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ("CdnLabel", params["en"][0].asString());
+  }
 }
 
 TEST_F(EventLogDeliveryTest, RefusingCollectorsGetEachRecordFourTimes) {
