@@ -19,6 +19,9 @@ using namespace std::chrono_literals;
 constexpr auto kLockWait = 200ms;
 constexpr auto kIdleSleep = 500ms;
 constexpr auto kExitWait = 600000ms;
+// Longer than the longest single call of the sender into the web log client: the identity (at
+// most eleven small GETs of 12 s each) or one report (40 s at most).
+constexpr auto kAbandonWait = 180000ms;
 constexpr int kMaxRequeues = 3;
 constexpr int kWaitAttempts = 3;
 constexpr int kIdentityAttempts = 3;
@@ -390,9 +393,18 @@ bool CSingleUserLog::WaitThreadForExit() {
   LOG(INFO) << "CSingleUserLog WaitThreadForExit";
   RequestExit();
   if (!sender_.joinable()) return true;
-  std::unique_lock lock(wakeMutex_);
-  const bool finished = senderFinished_.wait_for(lock, kExitWait, [this] { return senderDone_; });
-  lock.unlock();
-  if (finished) sender_.join();
+  // What is still queued after the wait is given up: the sender then stops after the request in
+  // flight, and every request has a total limit of its own, so the exit as a whole is bounded.
+  if (!waitForSender(kExitWait)) {
+    abandon_ = true;
+    wake_.notify_all();
+    waitForSender(kAbandonWait);
+  }
+  if (waitForSender(0ms)) sender_.join();
   return true;
+}
+
+bool CSingleUserLog::waitForSender(std::chrono::milliseconds limit) {
+  std::unique_lock lock(wakeMutex_);
+  return senderFinished_.wait_for(lock, limit, [this] { return senderDone_; });
 }

@@ -9,6 +9,7 @@
 // (tests, command-line tools, benchmarks) sends nowhere unless it chooses a destination, so
 // that only the installer itself ever reaches the analytics services.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -105,6 +106,7 @@ private:
   void senderThread();
   bool queuesEmpty();
   void runIdleCheckHook();
+  bool waitForSender(std::chrono::milliseconds limit);
   void drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue, bool funnel);
   void runVersionCheckOnce();
 
