@@ -55,12 +55,14 @@ std::string styled(const Json::Value& value) {
 }  // namespace
 
 CSingleUserLog& CSingleUserLog::instance() {
-  static CSingleUserLog log(UserLogFacts::ofThisProcess(), [] {
+  // Never destroyed: threads that are never joined (the install worker) may raise events until
+  // the very end of the process, after static objects are gone.
+  static CSingleUserLog* const log = new CSingleUserLog(UserLogFacts::ofThisProcess(), [] {
     std::lock_guard lock(processDestinationMutex);
     return processDestination();
   }());
-  processInstance = &log;
-  return log;
+  processInstance = log;
+  return *log;
 }
 
 CSingleUserLog* CSingleUserLog::existingInstance() { return processInstance.load(); }
