@@ -328,7 +328,7 @@ TEST_F(SlowReplyTest, ReportRequestsEndAtTheirTotalLimitAndLeaveNoStaleReply) {
 }
 
 TEST_F(SlowReplyTest, SmallGetEndsAtItsTotalLimit) {
-  Watchdog watchdog("a small GET from a trickling server", std::chrono::minutes(5));
+  Watchdog watchdog("a small GET from a trickling server", std::chrono::minutes(2));
   std::string reply;
   EXPECT_EQ(-1, platform::smallHttpGet(slowUrl(), reply, ""));
   EXPECT_EQ("", reply);
