@@ -6,6 +6,7 @@
 
 #include "CDownloadThread.h"
 #include "HeaderText.h"
+#include "src/FuntionImpl/LoopbackUrl.h"
 
 namespace {
 
@@ -76,12 +77,14 @@ std::string CLibcurlTool::caBundle() {
   return g_caBundle;
 }
 
-CURLcode CLibcurlTool::setTls(CURL* curl, const char* caPath) {
+CURLcode CLibcurlTool::setTls(CURL* curl, const std::string& url, const char* caPath) {
   CURLcode code = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   if (code != CURLE_OK) return code;
   code = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (code != CURLE_OK) return code;
-  std::string ca = caPath ? std::string(caPath) : caBundle();
+  // The process-wide test authority stands in for the system's trust with loopback servers
+  // only; real hosts are always checked against the system's store.
+  std::string ca = caPath ? std::string(caPath) : isLoopbackUrl(url) ? caBundle() : std::string();
   if (!ca.empty()) code = curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
   return code;
 }
@@ -104,7 +107,7 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::string& out, bool lo
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, memoryWriter);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &collected);
   CURLcode code = webOnly(m_curl);
-  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
+  if (code == CURLE_OK) code = setTls(m_curl, url, nullptr);
   if (code != CURLE_OK) return code;
   code = curl_easy_perform(m_curl);
   out = collected;
@@ -134,7 +137,7 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::int64_t begin, std::
   curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, memoryWriter);
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &collected);
   CURLcode code = webOnly(m_curl);
-  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
+  if (code == CURLE_OK) code = setTls(m_curl, url, nullptr);
   if (code != CURLE_OK) {
     figureError(code);
     return code;
@@ -193,7 +196,7 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, thread);
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   CURLcode code = webOnly(m_curl);
-  if (code == CURLE_OK) code = setTls(m_curl, nullptr);
+  if (code == CURLE_OK) code = setTls(m_curl, url, nullptr);
   if (code == CURLE_OK) {
     code = curl_easy_perform(m_curl);
     if (code != CURLE_OK) figureError(code);
@@ -220,7 +223,7 @@ int CLibcurlTool::HttpPost(const std::string& url, const std::string& body,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   CURLcode code = webOnly(curl);
-  if (code == CURLE_OK) code = setTls(curl, caPath);
+  if (code == CURLE_OK) code = setTls(curl, url, caPath);
   if (code == CURLE_OK) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 8L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);

@@ -18,8 +18,8 @@ public:
   CLibcurlTool(const CLibcurlTool&) = delete;
   CLibcurlTool& operator=(const CLibcurlTool&) = delete;
 
-  // A certificate-authority bundle for every later request of the process (tests point it at
-  // their own authority); empty means the system's store.
+  // A certificate-authority bundle for every later request of the process to a loopback URL
+  // (tests point it at their own authority); empty means the system's store.
   static void setCaBundle(const std::string& path);
   static std::string caBundle();
 
@@ -46,7 +46,7 @@ public:
 private:
   static void globalInit();
   // Verification options; the first failure is returned and nothing is sent.
-  static CURLcode setTls(CURL* curl, const char* caPath);
+  static CURLcode setTls(CURL* curl, const std::string& url, const char* caPath);
 
   CURL* m_curl = nullptr;
 };

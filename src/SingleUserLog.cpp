@@ -11,6 +11,7 @@
 #include "src/FuntionImpl/DistributionChannel.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/GaLogFile.h"
+#include "weblog/UrlEncoding.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ using namespace std::chrono_literals;
 constexpr auto kLockWait = 200ms;
 constexpr auto kIdleSleep = 500ms;
 constexpr auto kExitWait = 600000ms;
+// Longer than the longest single call of the sender into the web log client: the identity (at
+// most eleven small GETs of 12 s each) or one report (40 s at most).
+constexpr auto kAbandonWait = 180000ms;
 constexpr int kMaxRequeues = 3;
 constexpr int kWaitAttempts = 3;
 constexpr int kIdentityAttempts = 3;
@@ -51,12 +55,14 @@ std::string styled(const Json::Value& value) {
 }  // namespace
 
 CSingleUserLog& CSingleUserLog::instance() {
-  static CSingleUserLog log(UserLogFacts::ofThisProcess(), [] {
+  // Never destroyed: threads that are never joined (the install worker) may raise events until
+  // the very end of the process, after static objects are gone.
+  static CSingleUserLog* const log = new CSingleUserLog(UserLogFacts::ofThisProcess(), [] {
     std::lock_guard lock(processDestinationMutex);
     return processDestination();
   }());
-  processInstance = &log;
-  return log;
+  processInstance = log;
+  return *log;
 }
 
 CSingleUserLog* CSingleUserLog::existingInstance() { return processInstance.load(); }
@@ -208,15 +214,18 @@ void CSingleUserLog::enqueue(CTimedLock& lock, std::deque<UserLogRecord>& queue,
 
 std::string CSingleUserLog::BuildGa4Fragment(const std::string& category, const std::string& action,
                                              const std::string& label) const {
+  // Values come from outside too (a CDN label from a download server's headers): their "&",
+  // "=" and "%" are escaped so that a value stays one value; the client encodes the rest.
+  const auto v = [](const std::string& value) { return escapeFragmentValue(value); };
   const Context ctx = context();
   const std::string dimensions =
-      "&ep.cd1=" + facts_.toolsVersion + "&ep.cd2=" + FuntionImpl::GetTrafficType(ctx.siteId) +
-      "&ep.cd3=" + FuntionImpl::GetChannelName(ctx.siteId, ctx.extraDownloadUrl, facts_.channels) +
-      "&ep.cd4=" + ctx.productName + "&ep.cd5=" + uiCountryPart_ + "&ep.cd6=" + uiLanguagePart_ +
-      "&ep.cd7=" + osText_ + "&ep.cd8=" + std::to_string(ctx.isToolkit ? 0 : 1);
+      "&ep.cd1=" + v(facts_.toolsVersion) + "&ep.cd2=" + v(FuntionImpl::GetTrafficType(ctx.siteId)) +
+      "&ep.cd3=" + v(FuntionImpl::GetChannelName(ctx.siteId, ctx.extraDownloadUrl, facts_.channels)) +
+      "&ep.cd4=" + v(ctx.productName) + "&ep.cd5=" + v(uiCountryPart_) + "&ep.cd6=" + v(uiLanguagePart_) +
+      "&ep.cd7=" + v(osText_) + "&ep.cd8=" + std::to_string(ctx.isToolkit ? 0 : 1);
   return "&tid=G-Q4HKZ81MWD&ep.bm_productname=Downloader&ep.bm_productversion=" +
-         facts_.toolsVersion + "&ep.bm_category=" + category + "&ep.bm_action=" + action +
-         "&ep.bm_label=" + label + "&en=" + action + dimensions;
+         v(facts_.toolsVersion) + "&ep.bm_category=" + v(category) + "&ep.bm_action=" + v(action) +
+         "&ep.bm_label=" + v(label) + "&en=" + v(action) + dimensions;
 }
 
 std::string CSingleUserLog::BuildFunnelJson(const std::string& eventType,
@@ -317,8 +326,12 @@ void CSingleUserLog::senderThread() {
     if (!dest || dest->InitIdentity() == 0) break;
   }
   while (!abandon_) {
+    // The exit request is read before the queues: a record queued before exit was requested
+    // is then always seen, and the thread never ends with it still queued.
+    const bool exiting = exitRequested_;
+    runIdleCheckHook();
     if (queuesEmpty()) {
-      if (exitRequested_) break;
+      if (exiting) break;
       std::unique_lock lock(wakeMutex_);
       wake_.wait_for(lock, kIdleSleep);
       continue;
@@ -330,6 +343,20 @@ void CSingleUserLog::senderThread() {
   std::lock_guard lock(wakeMutex_);
   senderDone_ = true;
   senderFinished_.notify_all();
+}
+
+void CSingleUserLog::SetIdleCheckHook(std::function<void()> hook) {
+  std::lock_guard lock(hookMutex_);
+  idleCheckHook_ = std::move(hook);
+}
+
+void CSingleUserLog::runIdleCheckHook() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(hookMutex_);
+    hook = idleCheckHook_;
+  }
+  if (hook) hook();
 }
 
 void CSingleUserLog::drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue,
@@ -359,14 +386,27 @@ void CSingleUserLog::drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue
               << result << ", " << record.text5 << "###" << record.text2;
 }
 
-bool CSingleUserLog::WaitThreadForExit() {
-  LOG(INFO) << "CSingleUserLog WaitThreadForExit";
+void CSingleUserLog::RequestExit() {
   exitRequested_ = true;
   wake_.notify_all();
+}
+
+bool CSingleUserLog::WaitThreadForExit() {
+  LOG(INFO) << "CSingleUserLog WaitThreadForExit";
+  RequestExit();
   if (!sender_.joinable()) return true;
-  std::unique_lock lock(wakeMutex_);
-  const bool finished = senderFinished_.wait_for(lock, kExitWait, [this] { return senderDone_; });
-  lock.unlock();
-  if (finished) sender_.join();
+  // What is still queued after the wait is given up: the sender then stops after the request in
+  // flight, and every request has a total limit of its own, so the exit as a whole is bounded.
+  if (!waitForSender(kExitWait)) {
+    abandon_ = true;
+    wake_.notify_all();
+    waitForSender(kAbandonWait);
+  }
+  if (waitForSender(0ms)) sender_.join();
   return true;
+}
+
+bool CSingleUserLog::waitForSender(std::chrono::milliseconds limit) {
+  std::unique_lock lock(wakeMutex_);
+  return senderFinished_.wait_for(lock, limit, [this] { return senderDone_; });
 }

@@ -9,8 +9,10 @@
 // (tests, command-line tools, benchmarks) sends nowhere unless it chooses a destination, so
 // that only the installer itself ever reaches the analytics services.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,12 @@ public:
 
   // Lets the sender deliver (or drop) what is queued and waits for it, at most ten minutes.
   bool WaitThreadForExit();
+  // Asks the sender to end once both queues are empty; returns at once.
+  void RequestExit();
+
+  // Runs on the sender thread in each pass between its look at the exit request and its look at
+  // the queues (tests widen that window with it).
+  void SetIdleCheckHook(std::function<void()> hook);
 
   void SetDestination(std::shared_ptr<IUserLogDestination> destination);
 
@@ -97,6 +105,8 @@ private:
 
   void senderThread();
   bool queuesEmpty();
+  void runIdleCheckHook();
+  bool waitForSender(std::chrono::milliseconds limit);
   void drainOne(CTimedLock& lock, std::deque<UserLogRecord>& queue, bool funnel);
   void runVersionCheckOnce();
 
@@ -123,6 +133,9 @@ private:
   CTimedLock funnelLock_;
   std::deque<UserLogRecord> ga4Queue_;
   std::deque<UserLogRecord> funnelQueue_;
+
+  std::mutex hookMutex_;
+  std::function<void()> idleCheckHook_;  // guarded by hookMutex_
 
   std::atomic<bool> exitRequested_{false};
   std::atomic<bool> abandon_{false};  // the destructor: stop without delivering the rest

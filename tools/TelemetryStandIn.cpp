@@ -6,7 +6,8 @@
 //   telemetry_standin [--port N] [--port-file FILE] [--max-seconds S]
 //   telemetry_standin --shutdown --port-file FILE
 //
-// Control endpoints: GET /_recorded (JSON array of the requests), POST /_reset, POST
+// Control endpoints: GET /_recorded (JSON array of the requests, each with its decoded query
+// parameters), POST /_reset, POST
 // /_mode?<name>=<value> (ga4_status, collector_status, softwarelog, queryuser, csv), POST
 // /_shutdown.
 #include <httplib.h>
@@ -71,6 +72,10 @@ private:
     r["body"] = req.body;
     r["content_type"] = req.get_header_value("Content-Type");
     r["user_agent"] = req.get_header_value("User-Agent");
+    // The query as the service reads it: each name with its decoded values.
+    Json::Value params(Json::objectValue);
+    for (const auto& [name, value] : req.params) params[name].append(value);
+    r["params"] = params;
     std::lock_guard lock(mutex_);
     recorded_.append(r);
   }

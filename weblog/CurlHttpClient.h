@@ -13,11 +13,13 @@ public:
     std::string cookieFile;      // cookie jar and cookie file; "" for none
     std::string errorLogFolder;  // step failures go to ".log" here when the folder exists
     std::string caBundle;        // the authority trusted for loopback servers (tests); "" the system's
+    long totalTimeoutMs = 40000;  // the whole request, connection to last byte
   };
 
   explicit CurlHttpClient(Options options);
 
-  // The libcurl result (0 = transfer done); status and body then through the two readers.
+  // The libcurl result (0 = transfer done); status and body then through the two readers, which
+  // answer 0 and "" after a failed request.
   int Post(const std::string& url, const std::string& header, const std::string& body);
   int Get(const std::string& url, const std::string& header);
   long ResponseCode() const;
@@ -33,6 +35,10 @@ private:
     std::string body;
   };
   int request(const std::string& url, const std::string& header, const std::string* body);
+  void keepReply(Reply reply);
+  // The handle is a CURL*; kept opaque so that this header needs no libcurl.
+  int setEssentials(void* handle, void* sink) const;
+  void configure(void* handle, const std::string& url) const;
   void logFailure(const char* format, int code) const;
   std::string proxy() const;
 

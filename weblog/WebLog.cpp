@@ -72,6 +72,7 @@ CurlHttpClient::Options WebLog::clientOptions() const {
     o.errorLogFolder = platform::joinPath(settings_.exeFolder, "Logs");
   }
   o.caBundle = settings_.caBundle;
+  o.totalTimeoutMs = settings_.requestTimeoutMs;
   return o;
 }
 

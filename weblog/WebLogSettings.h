@@ -16,6 +16,7 @@ struct WebLogSettings {
   std::string workingDir;        // where "test" and "proxy.txt" are looked for
   std::string exeFolder;         // the cookie file "cloud" and the error log folder "Logs"
   std::string caBundle;          // authority file trusted for loopback servers (tests); "" the system's
+  long requestTimeoutMs = 40000; // limit of each report request as a whole
 
   static WebLogSettings ofThisProcess();
 };

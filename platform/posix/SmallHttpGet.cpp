@@ -45,7 +45,7 @@ int smallHttpGet(const std::string& url, std::string& reply, const std::string& 
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 6000L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 12000L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kSmallGetTotalMs);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -9,6 +9,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/ChildProcess.h"
+#include "platform/Files.h"
+#include "platform/Target.h"
 #include "src/FlowVocabulary.h"
 #include "src/SingleUserLog.h"
 #include "tests/support/LogCapture.h"
@@ -180,6 +183,26 @@ TEST_F(SingleUserLogTest, FailedRecordsGoToTheBackOfTheQueue) {
   ASSERT_EQ(3u, hits.size());
   EXPECT_NE(std::string::npos, hits[1].find("bm_action=second"));
   EXPECT_NE(std::string::npos, hits[2].find("bm_action=first"));
+}
+
+TEST_F(SingleUserLogTest, EventQueuedAsExitStartsIsStillSent) {
+  // The hook runs between the sender's two looks (exit request, queues): an event queued there,
+  // just before exit is requested, must still go out before the sender ends.
+  auto dest = std::make_shared<RecordingDestination>();
+  auto log = make(dest);
+  std::atomic<bool> fired{false};
+  std::promise<void> queued;
+  log->SetIdleCheckHook([&] {
+    if (fired.exchange(true)) return;
+    log->AddUserLog("Other", "late", "", false);
+    log->RequestExit();
+    queued.set_value();
+  });
+  queued.get_future().wait();
+  ASSERT_TRUE(log->WaitThreadForExit());
+  auto hits = dest->ga4();
+  ASSERT_EQ(1u, hits.size());
+  EXPECT_NE(std::string::npos, hits[0].find("&ep.bm_action=late&"));
 }
 
 TEST_F(SingleUserLogTest, WaitingSendsTriesThreeTimesAndReportsTheResult) {
@@ -401,6 +424,26 @@ TEST(ProcessEventLogTest, ChosenDestinationReceivesTheProcessEvents) {
   log.WaitThreadForExit();
   ASSERT_EQ(1u, dest->ga4().size());
   EXPECT_NE(std::string::npos, dest->ga4()[0].find("&ep.bm_category=CrashRate&ep.bm_action=Start&"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessEventLogTest, ProgramEndsCleanlyWhileAThreadRaisesEvents) {
+  // The event log outlives every thread: a thread that is never joined may report until the
+  // very end of the process. A few runs, since the end meets the thread at a different point
+  // each time.
+  using namespace std::chrono_literals;
+  const std::string helper = platform::joinPath(platform::ownModuleFolder(),
+                                                std::string("events_at_exit") + platform::kExeSuffix);
+  for (int run = 0; run < 5; ++run) {
+    platform::ChildProcess process;
+    ASSERT_TRUE(process.start(helper, {}));
+    auto code = process.wait(120s);
+    if (!code) process.kill();
+    EXPECT_EQ(code, 0) << "run " << run;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/SmallHttpGet.h"
+#include "src/CLibcurlTool.h"
 #include "tests/support/TempDir.h"
 #include "weblog/CurlHttpClient.h"
 
@@ -19,7 +20,9 @@ class TlsVerificationTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const std::string d = dir.path();
-    ASSERT_TRUE(dir.write("san.ext", "subjectAltName=IP:127.0.0.1\n"));
+    // The second name is the same host written as an address the loopback rule does not name:
+    // it stands in for a real host, which a test authority must never vouch for.
+    ASSERT_TRUE(dir.write("san.ext", "subjectAltName=IP:127.0.0.1,IP:::ffff:127.0.0.1\n"));
     const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
     ASSERT_TRUE(run("openssl req -x509" + ec + " -keyout " + d + "/ca.key -out " + d +
                     "/ca.pem -days 2 -subj /CN=Installer-Test-CA"));
@@ -39,6 +42,7 @@ protected:
     if (server) server->stop();
     if (thread.joinable()) thread.join();
   }
+  static constexpr const char* kUnnamedLoopback = "[::ffff:127.0.0.1]";
   std::string url(const char* host = "127.0.0.1") const {
     return "https://" + std::string(host) + ":" + std::to_string(port) + "/hello";
   }
@@ -61,6 +65,22 @@ TEST_F(TlsVerificationTest, ReportClientTrustsOnlyTheGivenAuthority) {
   EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, plain.Get(url(), ""));
   // The certificate names 127.0.0.1 only: another name for the same host is refused.
   EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, good.Get(url("localhost"), ""));
+}
+
+TEST_F(TlsVerificationTest, InstallerClientTrustsTheTestAuthorityForLoopbackUrlsOnly) {
+  struct Restore {
+    ~Restore() { CLibcurlTool::setCaBundle(""); }
+  } restore;
+  CLibcurlTool::setCaBundle(dir.file("ca.pem"));
+  CLibcurlTool tool;
+  std::string out;
+  EXPECT_EQ(CURLE_OK, tool.httpGet(url(), out, false));
+  EXPECT_EQ("hi", out);
+  EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, tool.httpGet(url(kUnnamedLoopback), out, false));
+  long code = 0;
+  EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, tool.httpHead(url(kUnnamedLoopback), out, code));
+  CLibcurlTool::setCaBundle("");
+  EXPECT_EQ(CURLE_PEER_FAILED_VERIFICATION, tool.httpGet(url(), out, false));
 }
 
 TEST_F(TlsVerificationTest, SmallGetTrustsOnlyTheGivenAuthority) {

@@ -1,5 +1,6 @@
 // The web log client against the telemetry stand-ins on loopback: identity, reports, GA4 hits,
 // and a whole run of the event log delivering through it.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -8,11 +9,14 @@
 #include <thread>
 
 #include "platform/Registry.h"
+#include "platform/SmallHttpGet.h"
 #include "src/FuntionImpl/SystemFacts.h"
 #include "src/SingleUserLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandInClient.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFileServer.h"
+#include "tests/support/Watchdog.h"
 #include "weblog/CurlHttpClient.h"
 #include "weblog/UrlEncoding.h"
 #include "weblog/WebLog.h"
@@ -168,6 +172,9 @@ TEST_F(WebLogTest, Ga4HitIsEncodedAndAnsweredBy204Only) {
 TEST(UrlEncodingTest, FragmentKeepsOnlyItsSafeCharacters) {
   EXPECT_EQ("-_.!~*'()&=azAZ09%20%2f%3a%3f%23%25%2b%c3%a9%0a",
             percentEncodeFragment("-_.!~*'()&=azAZ09 /:?#%+\xc3\xa9\n"));
+  // An escape already made by the event log is kept as it is, a lone "%" is not one.
+  EXPECT_EQ("%26%3D%25%25zz%252", percentEncodeFragment("%26%3D%%zz%2"));
+  EXPECT_EQ("a%26tid%3dG%25x b", escapeFragmentValue("a&tid=G%x b"));
   EXPECT_EQ("a%26b%3dc", percentEncodeValue("a&b=c"));
 }
 
@@ -284,6 +291,60 @@ TEST_F(WebLogTest, FailuresGoToTheErrorLogWhenItsFolderExists) {
   EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[\d+/\d+/\d+-\d+:\d+:\d+\] Failed to perform request \[7\]\n)"))) << text;
 }
 
+// A server that sends its reply one byte a second (an hour's worth): only a limit on the whole
+// request ends such a request.
+class SlowReplyTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.put("quick", "quick reply"));
+    ASSERT_TRUE(server.put("slow", std::string(3600, 's')));
+  }
+  std::string slowUrl() const { return server.url("slow", "rate=1"); }
+
+  TestFileServer server;
+};
+
+TEST_F(SlowReplyTest, ReportRequestsEndAtTheirTotalLimitAndLeaveNoStaleReply) {
+  Watchdog watchdog("a report request to a trickling server", std::chrono::minutes(5));
+  // libcurl refuses option texts longer than it takes: such a proxy text makes a configuration
+  // step fail, after which the request goes on without the remaining configuration.
+  const std::string refusedProxy(8 * 1000 * 1000 + 1, 'p');
+  struct Case {
+    const char* name;
+    std::string url;
+    std::string proxy;
+    int rc;
+    long status;
+    std::string body;
+  } cases[] = {
+      {"quick", server.url("quick"), "", CURLE_OK, 200, "quick reply"},
+      {"quick, failed configuration step", server.url("quick"), refusedProxy, CURLE_OK, 200, "quick reply"},
+      {"refused after a reply", std::string(kRefusedBase) + "/x", "", CURLE_COULDNT_CONNECT, 0, ""},
+      {"quick again", server.url("quick"), "", CURLE_OK, 200, "quick reply"},
+      {"slow", slowUrl(), "", CURLE_OPERATION_TIMEDOUT, 0, ""},
+      {"slow, failed configuration step", slowUrl(), refusedProxy, CURLE_OPERATION_TIMEDOUT, 0, ""},
+  };
+  CurlHttpClient::Options options;
+  options.totalTimeoutMs = 2000;
+  CurlHttpClient client(options);
+  for (const auto& c : cases) {
+    client.SetProxy(c.proxy);
+    EXPECT_EQ(c.rc, client.Get(c.url, "")) << c.name;
+    EXPECT_EQ(c.status, client.ResponseCode()) << c.name;
+    EXPECT_EQ(c.body, client.ResponseBody()) << c.name;
+  }
+}
+
+TEST_F(SlowReplyTest, SmallGetEndsAtItsTotalLimit) {
+  Watchdog watchdog("a small GET from a trickling server", std::chrono::minutes(2));
+  std::string reply;
+  EXPECT_EQ(-1, platform::smallHttpGet(slowUrl(), reply, ""));
+  EXPECT_EQ("", reply);
+  EXPECT_EQ(0, platform::smallHttpGet(server.url("quick"), reply, ""));
+  EXPECT_EQ("quick reply", reply);
+}
+
 TEST_F(WebLogTest, UserLogServicesGetTheirQueries) {
   WebLog log(settings());
   log.InitIdentity(nullptr, nullptr);
@@ -310,7 +371,8 @@ TEST_F(WebLogTest, UserLogServicesGetTheirQueries) {
 // The event log delivering through the real client: the whole path a record takes.
 class EventLogDeliveryTest : public WebLogTest {
 protected:
-  std::unique_ptr<CSingleUserLog> eventLog() {
+  std::unique_ptr<CSingleUserLog> eventLog() { return eventLog(settings()); }
+  std::unique_ptr<CSingleUserLog> eventLog(const WebLogSettings& s) {
     UserLogFacts f;
     f.exePath = work.file("Setup_ab12.exe");
     f.toolsVersion = "2.5.0.1";
@@ -318,7 +380,7 @@ protected:
     f.uiLocaleName = "Chinese_PRC";
     f.settingsFolder = work.path();
     f.today = [] { return LocalDate{2026, 12, 13}; };
-    return std::make_unique<CSingleUserLog>(f, std::make_shared<WebLogAdapter>(settings()));
+    return std::make_unique<CSingleUserLog>(f, std::make_shared<WebLogAdapter>(s));
   }
   struct WebLogAdapter : IUserLogDestination {
     explicit WebLogAdapter(WebLogSettings s) : log(std::move(s)) {}
@@ -352,6 +414,26 @@ TEST_F(EventLogDeliveryTest, EveryQueuedRecordArrives) {
   EXPECT_EQ(99, parse(reports[2]["body"].asString())["common"]["pid"].asInt());
 }
 
+TEST_F(EventLogDeliveryTest, OutsideValuesCannotAddHitParameters) {
+  // A label may come from a download server's headers; whatever it holds arrives as that one
+  // value, and the hit keeps its own parameters.
+  const std::string labels[] = {"HIT&tid=G-OTHER", "a=b&en=x", "50%", "x%26y", "%zz%", "a b/c"};
+  auto log = eventLog();
+  for (const auto& label : labels) log->AddUserLog("Download", "CdnLabel", label.c_str(), false);
+  log->WaitThreadForExit();
+  auto hits = standIn.recorded("/g/collect");
+  ASSERT_EQ(std::size(labels), hits.size());
+  for (Json::ArrayIndex i = 0; i < hits.size(); ++i) {
+    const Json::Value& params = hits[i]["params"];
+    ASSERT_EQ(1u, params["tid"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ("G-Q4HKZ81MWD", params["tid"][0].asString());
+    ASSERT_EQ(1u, params["ep.bm_label"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ(labels[i], params["ep.bm_label"][0].asString());
+    ASSERT_EQ(1u, params["en"].size()) << hits[i]["target"].asString();
+    EXPECT_EQ("CdnLabel", params["en"][0].asString());
+  }
+}
+
 TEST_F(EventLogDeliveryTest, RefusingCollectorsGetEachRecordFourTimes) {
   LogCapture capture;
   standIn.mode("ga4_status", "503");
@@ -367,6 +449,25 @@ TEST_F(EventLogDeliveryTest, RefusingCollectorsGetEachRecordFourTimes) {
                           "send ga4 fail in ga4 queue, retry is max, retcode = -1, Other###PackageSize"));
   EXPECT_EQ(2, std::count(messages.begin(), messages.end(),
                           "send funnel fail in funnel queue, retry is max, retcode = 303, ###"));
+}
+
+TEST_F(EventLogDeliveryTest, ExitEndsWhileTheCollectorTrickles) {
+  TestFileServer slow;
+  ASSERT_TRUE(slow.ok());
+  ASSERT_TRUE(slow.put("slow", std::string(3600, 's')));
+  auto s = settings();
+  // The fault server reads its faults from the query; the hit's own path and query follow it.
+  s.ga4Base = slow.url("slow", "rate=1&to=");
+  s.requestTimeoutMs = 1000;
+  LogCapture capture;
+  Watchdog watchdog("the event log's exit", std::chrono::minutes(5));
+  auto log = eventLog(s);
+  log->AddUserLog("Other", "PackageSize", "1.00MB", false);
+  EXPECT_TRUE(log->WaitThreadForExit());
+  log.reset();
+  auto messages = capture.messages();
+  EXPECT_EQ(2, std::count(messages.begin(), messages.end(),
+                          "send ga4 fail in ga4 queue, retry is max, retcode = -3, Other###PackageSize"));
 }
 
 }  // namespace
