@@ -81,7 +81,8 @@ bool CDownloadThreadManager::giveTailToAFreeThread() {
   if (freeList_.empty()) return false;
   // What the idle connection showed on its last run; nothing known means no delay, same speed.
   auto mine = runOf(freeList_.back());
-  double latency = mine && mine->firstByteDelay() > 0 ? static_cast<double>(mine->firstByteDelay()) : 0;
+  std::int64_t delay = mine ? mine->firstByteDelay() : -1;
+  double latency = delay > 0 ? static_cast<double>(delay) : 0;
   double speed = mine ? mine->rate(false) : 0;
   std::shared_ptr<CSegmentRun> victim;
   Split chosen;

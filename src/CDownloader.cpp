@@ -186,7 +186,8 @@ void CDownloader::dispatch() {
     --free;
   }
   if (signals_->rangesRefused.load() && !wholeFileMode_) return;
-  while (!taskManager.hasPendingTasks() && pool_.hasFreeThreads() && pool_.giveTailToAFreeThread()) {
+  while (!taskManager.hasPendingTasks() && pool_.hasFreeThreads()) {
+    if (!pool_.giveTailToAFreeThread()) return;
   }
 }
 

@@ -42,7 +42,8 @@ bool CSegmentRun::wasShortened() const {
 std::vector<std::shared_ptr<CDownloadTask>> CSegmentRun::close() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::size_t keep = current_ < end_ ? current_ + 1 : end_;
-  std::vector<std::shared_ptr<CDownloadTask>> rest(segments_.begin() + keep, segments_.begin() + end_);
+  std::vector<std::shared_ptr<CDownloadTask>> rest(segments_.begin() + keep,
+                                                   segments_.begin() + end_);
   end_ = keep;
   return rest;
 }
@@ -52,7 +53,8 @@ std::vector<std::shared_ptr<CDownloadTask>> CSegmentRun::splitTail(int count) {
   if (count < 1 || current_ >= end_ || end_ - current_ - 1 < static_cast<std::size_t>(count))
     return {};
   std::size_t cut = end_ - static_cast<std::size_t>(count);
-  std::vector<std::shared_ptr<CDownloadTask>> tail(segments_.begin() + cut, segments_.begin() + end_);
+  std::vector<std::shared_ptr<CDownloadTask>> tail(segments_.begin() + cut,
+                                                   segments_.begin() + end_);
   end_ = cut;
   shortened_ = true;
   return tail;

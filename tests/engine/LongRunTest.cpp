@@ -46,7 +46,8 @@ std::int64_t savedProgress(const std::string& taskFile) {
 
 // The first segment (1 for the first in the file) whose recorded progress is not what the
 // target holds; 0 when every claim is backed by the right bytes on disk.
-int firstFalseClaim(const std::string& taskFile, const std::string& target, const std::string& body) {
+int firstFalseClaim(const std::string& taskFile, const std::string& target,
+                    const std::string& body) {
   auto text = platform::readFile(taskFile, 1 << 24);
   auto disk = platform::readFile(target, body.size() + 1);
   if (!text || !disk || disk->size() != body.size()) return -1;
@@ -61,10 +62,10 @@ int firstFalseClaim(const std::string& taskFile, const std::string& target, cons
     std::int64_t from = number("StartPos", at);
     std::int64_t pos = number("DownloadedPos", at);
     if (from < 0 || pos < 0) return 0;
+    if (pos < from || pos > static_cast<std::int64_t>(body.size())) return segment;
+    auto at = static_cast<std::size_t>(from);
     auto n = static_cast<std::size_t>(pos - from);
-    if (pos < from || pos > static_cast<std::int64_t>(body.size()) ||
-        disk->compare(static_cast<std::size_t>(from), n, body, static_cast<std::size_t>(from), n) != 0)
-      return segment;
+    if (disk->compare(at, n, body, at, n) != 0) return segment;
   }
 }
 
