@@ -51,6 +51,8 @@ run_fuzzers() {
     local corpus=build/fuzz-corpus/$name
     mkdir -p "$corpus"
     [ -f "fuzz/seeds/$name.txt" ] && cp "fuzz/seeds/$name.txt" "$corpus/seed"
+    [ -d "fuzz/seeds/$name" ] && cp fuzz/seeds/"$name"/* "$corpus/"
+    [ "$name" = fuzz_layout ] && cp skin/*.xml "$corpus/"
     [ "$name" = fuzz_zip_package ] && cp "$seeds" "$corpus/skin.zip"
     if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \
          "$corpus" >"build/$name.log" 2>&1; then

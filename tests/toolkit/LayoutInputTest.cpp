@@ -1,17 +1,20 @@
 // Layouts that are wrong in every way a package can be wrong: the reader keeps going with the
 // documented fallbacks (control skipped, image absent, text plain) and never crashes.
+#include "tests/support/TempDir.h"
+#include "tests/support/TinyPicture.h"
 #include "tests/toolkit/ToolkitFixture.h"
+#include "toolkit/Container.h"
 #include "toolkit/Label.h"
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/headless/RecordingCanvas.h"
 
 namespace {
 
-std::string png(int w, int h) {
-  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (int v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
-  return b + std::string(13, '\0');
+int treeSize(ui::Control* c) {
+  int n = 1;
+  if (auto* box = static_cast<ui::Container*>(c->getInterface("Container")))
+    for (int i = 0; i < box->count(); ++i) n += treeSize(box->itemAt(i));
+  return n;
 }
 
 class LayoutInputTest : public ToolkitFixture {
@@ -21,7 +24,7 @@ protected:
                    .add("main.xml", main)
                    .add("part.xml", "<Label name=\"from_include\" text=\"x\"/>")
                    .add("loop.xml", "<VerticalLayout><Include source=\"loop.xml\"/></VerticalLayout>")
-                   .add("skin/Pic.png", png(40, 20)));
+                   .add("skin/Pic.png", tinyPng(40, 20)));
     builder_ = std::make_unique<ui::LayoutBuilder>(&pm_);
     return builder_->load("main.xml");
   }
@@ -55,11 +58,33 @@ TEST_F(LayoutInputTest, BrokenDocumentsGiveNoTree) {
 TEST_F(LayoutInputTest, IncludeLoopsAndDeepNestingStop) {
   auto root = build("<VerticalLayout><Include source=\"loop.xml\"/></VerticalLayout>");
   ASSERT_TRUE(root);
+  EXPECT_EQ(treeSize(root.get()), 1 + ui::LayoutBuilder::kMaxIncludeDepth);  // one layout per level
+  EXPECT_FALSE(builder_->warnings().empty());
   std::string deep;
   for (int i = 0; i < 90; ++i) deep += "<VerticalLayout>";
   for (int i = 0; i < 90; ++i) deep += "</VerticalLayout>";
   EXPECT_TRUE(build(deep));
   EXPECT_FALSE(builder_->warnings().empty());
+}
+
+// Depth alone does not bound a tree: four self-includes per level would make 4^8 copies.
+TEST_F(LayoutInputTest, IncludeFanOutIsBounded) {
+  std::string fan = "<VerticalLayout><Label/>";
+  for (int i = 0; i < 4; ++i) fan += "<Include source=\"fan.xml\"/>";
+  fan += "</VerticalLayout>";
+  usePackage(ZipBuilder().add("fan.xml", fan));
+  ui::LayoutBuilder builder(&pm_);
+  auto root = builder.load("fan.xml");
+  ASSERT_TRUE(root);
+  EXPECT_LE(treeSize(root.get()), ui::LayoutBuilder::kMaxControls);
+  EXPECT_GT(treeSize(root.get()), 100);  // the first copies are all there
+  EXPECT_FALSE(builder.warnings().empty());
+  // Controls written out in one file are capped the same way.
+  std::string wide = "<HorizontalLayout>";
+  for (int i = 0; i < ui::LayoutBuilder::kMaxControls + 10; ++i) wide += "<Control/>";
+  auto flat = builder.loadText(wide + "</HorizontalLayout>");
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(treeSize(flat.get()), ui::LayoutBuilder::kMaxControls);
 }
 
 TEST_F(LayoutInputTest, AbsurdSizesAreClamped) {
@@ -89,6 +114,52 @@ TEST_F(LayoutInputTest, MissingPicturesAreLeftOut) {
   ASSERT_EQ(images.size(), 1u);  // only the picture that exists, case folded
   EXPECT_EQ(images[0].rect, pm_.findControl("ok")->pos());
   EXPECT_EQ(images[0].source, (ui::Rect{0, 0, 40, 20}));
+}
+
+// Banner pictures the content service saved in the work folder.
+TEST_F(LayoutInputTest, PictureFilesOnDiskAreDecodedOnceAndReplacedOnReload) {
+  TempDir dir;
+  ASSERT_TRUE(dir.write("banner.png", tinyPng(650, 300)));
+  const std::string path = dir.file("banner.png");
+  auto root = build("<VerticalLayout><Control name=\"slide\"/></VerticalLayout>");
+  ASSERT_TRUE(root);
+  root->findByName("slide")->setBkImage(path);
+  pm_.setRoot(std::move(root));
+  pm_.setClientSize({650, 300});
+  auto paintedSource = [&] {
+    ui::RecordingCanvas canvas;
+    pm_.paint(canvas);
+    auto images = canvas.of(ui::DrawOp::Kind::Image);
+    return images.empty() ? ui::Rect{} : images[0].source;
+  };
+  EXPECT_EQ(paintedSource(), ui::Rect{}) << "a file nobody loaded is not read by a layout";
+  ASSERT_TRUE(ui::Toolkit::loadImageFile(path));
+  EXPECT_EQ(paintedSource(), (ui::Rect{0, 0, 650, 300}));
+  // A newer file at the same path shows only once it is reloaded.
+  ASSERT_TRUE(dir.write("banner.png", tinyPng(325, 150)));
+  EXPECT_TRUE(ui::Toolkit::loadImageFile(path));
+  EXPECT_EQ(paintedSource(), (ui::Rect{0, 0, 650, 300}));
+  EXPECT_TRUE(ui::Toolkit::loadImageFile(path, true));
+  EXPECT_EQ(paintedSource(), (ui::Rect{0, 0, 325, 150}));
+  EXPECT_TRUE(ui::Toolkit::canLoadImage(path));
+  // Reloaded into garbage: no picture, nothing drawn.
+  ASSERT_TRUE(dir.write("banner.png", "<html>503</html>"));
+  EXPECT_FALSE(ui::Toolkit::loadImageFile(path, true));
+  EXPECT_EQ(paintedSource(), ui::Rect{});
+}
+
+TEST_F(LayoutInputTest, PictureFilesThatDoNotDecodeAreNoPicture) {
+  TempDir dir;
+  std::string truncated = tinyPng(10, 10).substr(0, 20);
+  std::string huge = tinyPng(1 << 20, 1 << 20);
+  const std::pair<const char*, std::string> files[] = {
+      {"empty.png", ""}, {"text.png", "not a picture"}, {"short.png", truncated}, {"huge.png", huge}};
+  for (const auto& [name, bytes] : files) {
+    ASSERT_TRUE(dir.write(name, bytes));
+    EXPECT_FALSE(ui::Toolkit::loadImageFile(dir.file(name))) << name;
+  }
+  for (const std::string& path : {dir.file("missing.png"), dir.path(), std::string()})
+    EXPECT_FALSE(ui::Toolkit::loadImageFile(path)) << path;
 }
 
 TEST_F(LayoutInputTest, BareAmpersandInAttributeIsAccepted) {
