@@ -16,7 +16,7 @@ void* RichEdit::getInterface(std::string_view name) {
 
 void RichEdit::setAttribute(std::string_view name, std::string_view value) {
   if (name == "readonly") { if (auto b = AttributeParser::boolean(value)) readOnly_ = *b; }
-  else if (name == "rich") { if (auto b = AttributeParser::boolean(value)) showHtml_ = *b; }
+  else if (name == "rich") { if (auto b = AttributeParser::boolean(value)) { showHtml_ = *b; textChanged(); } }
   else if (name == "menu" || name == "autovscroll" || name == "vscrollbar") {}
   else Label::setAttribute(name, value);
 }
