@@ -13,6 +13,8 @@
 #include "toolkit/WindowBase.h"
 #include "toolkit/win32/Win32Host.h"
 
+#undef PostMessage  // the window's own, not the windows.h name
+
 namespace {
 
 constexpr unsigned kEndOfRequests = ui::kMsgUser + 100;
