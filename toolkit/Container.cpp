@@ -146,12 +146,12 @@ void Container::moveBy(int dx, int dy) {
 void Container::paint(Canvas& canvas, const Rect& dirty) {
   if (rect_.intersect(dirty).empty()) return;
   Control::paint(canvas, dirty);
-  canvas.pushClip(rect_);
+  if (!noClip()) canvas.pushClip(rect_);
   for (auto& item : items_)
     if (item->isVisible() && !item->isFloat()) item->paint(canvas, dirty);
   for (auto& item : items_)
     if (item->isVisible() && item->isFloat()) item->paint(canvas, dirty);
-  canvas.popClip();
+  if (!noClip()) canvas.popClip();
 }
 
 }  // namespace ui

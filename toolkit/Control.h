@@ -45,6 +45,8 @@ public:
   virtual void setEnabled(bool enabled);
   bool isMouseEnabled() const { return mouse_; }
   bool isFloat() const { return float_; }
+  // Paints beyond its own rectangle (children too); its parent's area still clips it.
+  bool noClip() const { return noClip_; }
 
   // Geometry. A fixed size of 0 means "take what the parent gives".
   int fixedWidth() const { return width_; }
@@ -118,6 +120,7 @@ private:
   bool enabled_ = true;
   bool mouse_ = true;
   bool float_ = false;
+  bool noClip_ = false;
   unsigned floatAlign_ = 0;
   Rect floatPos_;
   Rect padding_;

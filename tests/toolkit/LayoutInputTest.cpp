@@ -162,6 +162,25 @@ TEST_F(LayoutInputTest, PictureFilesThatDoNotDecodeAreNoPicture) {
     EXPECT_FALSE(ui::Toolkit::loadImageFile(path)) << path;
 }
 
+// noclip lets a control (and what it holds) paint beyond its own rectangle, inside its parent.
+TEST_F(LayoutInputTest, NoClipPaintsBeyondTheControlButNotItsParent) {
+  auto root = build(R"(<HorizontalLayout name="row" width="100" height="50">
+      <Control name="clipped" width="30" bordercolor="#FF000000" bordersize="2"/>
+      <HorizontalLayout name="free" width="30" noclip="true" bordercolor="#FF000000" bordersize="2">
+        <Control name="inner" bordercolor="#FF000000" bordersize="2"/></HorizontalLayout></HorizontalLayout>)");
+  ASSERT_TRUE(root);
+  pm_.setRoot(std::move(root));
+  pm_.setClientSize({200, 50});
+  ui::RecordingCanvas canvas;
+  pm_.paint(canvas);
+  auto borders = canvas.of(ui::DrawOp::Kind::Border);
+  ASSERT_EQ(borders.size(), 3u);
+  const ui::Rect row = pm_.findControl("row")->pos();
+  EXPECT_EQ(borders[0].clip, pm_.findControl("clipped")->pos());
+  EXPECT_EQ(borders[1].clip, row);
+  EXPECT_EQ(borders[2].clip, pm_.findControl("inner")->pos().intersect(row));
+}
+
 TEST_F(LayoutInputTest, BareAmpersandInAttributeIsAccepted) {
   auto root = build(R"(<VerticalLayout><Label name="l" text="Terms & Conditions"/></VerticalLayout>)");
   ASSERT_TRUE(root);
