@@ -88,6 +88,9 @@ public:
   const std::string& cursor() const { return cursor_; }
 
   virtual void onEvent(const Event& e);
+  // The mouse wheel over the control (delta 120 per notch, positive away from the user); true
+  // when it scrolled. The paint manager offers it to the parents until one takes it.
+  virtual bool wheel(int) { return false; }
   // What a click on the control does; true when it handled it.
   virtual bool activate();
   bool setTimer(int id, int elapseMs);

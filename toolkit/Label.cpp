@@ -58,7 +58,7 @@ int Label::linkCount() const {
 
 TextLayout Label::layoutText(TextMetrics& metrics) const {
   const FontTable& fonts = manager() ? manager()->fonts() : PaintManager::emptyFonts();
-  Rect box = rect_.deflate(textPadding_);
+  Rect box = textBox();
   TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), style_);
   layout.placeIn(box);
   return layout;
@@ -87,9 +87,14 @@ Color Label::currentTextColor() const {
   return isEnabled() ? textColor_ : disabledTextColor_;
 }
 
+Rect Label::textBox() const { return rect_.deflate(textPadding_); }
+
 void Label::paintText(Canvas& canvas) {
   if (text().empty()) return;
-  TextLayout layout = layoutText(canvas);
+  drawLayout(canvas, layoutText(canvas));
+}
+
+void Label::drawLayout(Canvas& canvas, const TextLayout& layout) {
   Color base = currentTextColor();
   for (const auto& piece : layout.pieces()) {
     Color c = piece.color.value_or(base);

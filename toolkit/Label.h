@@ -32,6 +32,9 @@ public:
 
 protected:
   void paintText(Canvas& canvas) override;
+  // Where the text is laid out (the control minus its text padding).
+  virtual Rect textBox() const;
+  void drawLayout(Canvas& canvas, const TextLayout& layout);
   // Colour of text that is not a link, for the current state.
   virtual Color currentTextColor() const;
   int hotLink_ = -1;

@@ -193,6 +193,13 @@ void PaintManager::mouseMove(Point p) {
 
 void PaintManager::mouseLeave() { setHot(nullptr, {}); }
 
+bool PaintManager::mouseWheel(Point p, int delta) {
+  updateLayout();
+  for (Control* c = root_ ? root_->findAt(p) : nullptr; c; c = c->parent())
+    if (c->isEnabled() && c->wheel(delta)) return true;
+  return false;
+}
+
 void PaintManager::setFocus(Control* c, Point p) {
   if (focus_ == c) return;
   if (focus_) focus_->onEvent({Event::Type::KillFocus, p});

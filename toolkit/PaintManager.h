@@ -90,6 +90,7 @@ public:
   void mouseDown(Point p);
   void mouseUp(Point p);
   void mouseLeave();
+  bool mouseWheel(Point p, int delta);
   Control* hotControl() const { return hot_; }
   // A click on the control's centre, as the mouse would make it. False when it cannot be
   // clicked (hidden, disabled, covered).

@@ -61,7 +61,11 @@ public:
   bool PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   void* GetHWND() const;
-  bool isAlive() const { return native_ != nullptr; }
+  // Any thread.
+  bool isAlive() const {
+    std::lock_guard guard(nativeLock_);
+    return native_ != nullptr;
+  }
   Rect bounds() const;
   // Moves and sizes the window (screen coordinates); the layout follows the new client size.
   void setBounds(const Rect& r);

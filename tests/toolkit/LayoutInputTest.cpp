@@ -6,6 +6,7 @@
 #include "toolkit/Container.h"
 #include "toolkit/Label.h"
 #include "toolkit/LayoutBuilder.h"
+#include "toolkit/RichEdit.h"
 #include "toolkit/headless/RecordingCanvas.h"
 
 namespace {
@@ -179,6 +180,53 @@ TEST_F(LayoutInputTest, NoClipPaintsBeyondTheControlButNotItsParent) {
   EXPECT_EQ(borders[0].clip, pm_.findControl("clipped")->pos());
   EXPECT_EQ(borders[1].clip, row);
   EXPECT_EQ(borders[2].clip, pm_.findControl("inner")->pos().intersect(row));
+}
+
+// Licence texts taller than their box scroll with the wheel; vscrollbar adds a bar that a press
+// moves along, autovscroll alone scrolls without one.
+TEST_F(LayoutInputTest, RichEditScrollsLongTexts) {
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += (i ? "{n}{/n}line " : "line ") + std::to_string(i);
+  auto root = build(R"(<HorizontalLayout>
+      <RichEdit name="bar" width="100" vscrollbar="true" autovscroll="true"/>
+      <RichEdit name="auto" width="100" autovscroll="true"/>
+      <RichEdit name="fixed" width="100"/>
+      <RichEdit name="short" width="100" vscrollbar="true" text="one line"/></HorizontalLayout>)");
+  ASSERT_TRUE(root);
+  pm_.setRoot(std::move(root));
+  pm_.setClientSize({400, 100});
+  auto edit = [&](const char* name) { return static_cast<ui::RichEdit*>(pm_.findControl(name)->getInterface("RichEdit")); };
+  for (const char* name : {"bar", "auto", "fixed"}) edit(name)->setText(lines);
+  pm_.updateLayout();
+  auto firstLineTop = [&](const char* name) {
+    ui::RecordingCanvas canvas;
+    ui::Control* c = pm_.findControl(name);
+    c->paint(canvas, c->pos());
+    auto strings = canvas.of(ui::DrawOp::Kind::String);
+    return strings.empty() ? -1 : strings[0].rect.top;
+  };
+  // Twenty 16-pixel lines in 100 pixels: 220 pixels to scroll; a notch is three lines.
+  struct Case { const char* name; int afterOneNotch; bool bar; };
+  const Case cases[] = {{"bar", 48, true}, {"auto", 48, false}, {"fixed", 0, false}};
+  for (const auto& c : cases) {
+    ui::Point middle = pm_.findControl(c.name)->pos().centre();
+    EXPECT_EQ(pm_.mouseWheel(middle, -120), c.afterOneNotch > 0) << c.name;
+    EXPECT_EQ(edit(c.name)->scrollPos(), c.afterOneNotch) << c.name;
+    EXPECT_EQ(firstLineTop(c.name), -c.afterOneNotch) << c.name;
+    EXPECT_EQ(edit(c.name)->scrollBarShown(), c.bar) << c.name;
+  }
+  for (int i = 0; i < 10; ++i) pm_.mouseWheel(pm_.findControl("bar")->pos().centre(), -120);
+  EXPECT_EQ(edit("bar")->scrollPos(), 220);
+  pm_.mouseWheel(pm_.findControl("bar")->pos().centre(), 240);
+  EXPECT_EQ(edit("bar")->scrollPos(), 220 - 96);
+  // A press at the top of the bar goes back to the start.
+  ui::Rect r = pm_.findControl("bar")->pos();
+  pm_.mouseDown({r.right - 2, r.top});
+  pm_.mouseUp({r.right - 2, r.top});
+  EXPECT_EQ(edit("bar")->scrollPos(), 0);
+  EXPECT_FALSE(edit("short")->scrollBarShown());
+  edit("short")->wheel(-120);
+  EXPECT_EQ(edit("short")->scrollPos(), 0);
 }
 
 TEST_F(LayoutInputTest, BareAmpersandInAttributeIsAccepted) {

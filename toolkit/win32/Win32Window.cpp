@@ -147,6 +147,12 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd_);
       pm.mouseDown({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
+    case WM_MOUSEWHEEL: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
+      ScreenToClient(hwnd_, &pt);
+      if (pm.mouseWheel({toLogical(pt.x), toLogical(pt.y)}, GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
+      break;
+    }
     case WM_LBUTTONUP:
       ReleaseCapture();
       pm.mouseUp({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
