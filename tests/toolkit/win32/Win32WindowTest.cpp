@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "src/Package/EmbeddedPackage.h"
+#include "toolkit/Combo.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/WindowBase.h"
 #include "toolkit/win32/Win32Host.h"
@@ -143,6 +144,53 @@ TEST_F(Win32WindowTest, WindowSeesSystemCommandsAndItsOwnMessages) {
   PostMessageW(hwnd, kEndOfRequests, 0, 0);
   ASSERT_TRUE(host_->runUntil([&] { return !w.custom.empty(); }));
   EXPECT_FALSE(IsIconic(hwnd));
+}
+
+// The main window's language list near the bottom of the screen: it opens above the box, and
+// the keys of the window move through it and pick.
+class MainLayoutWindow : public ui::WindowBase {
+public:
+  std::string GetWindowClassName() const override { return "Win32WindowTestMain"; }
+  std::string GetSkinFile() const override { return "InstallMainWnd.xml"; }
+  void Notify(ui::NotifyMsg& msg) override {
+    if (msg.type.rfind("item", 0) == 0) notes.push_back(msg.type + ":" + std::to_string(msg.wParam));
+  }
+  std::intptr_t HandleCustomMessage(unsigned msg, std::uintptr_t, std::intptr_t, bool& handled) override {
+    ended = ended || msg == kEndOfRequests;
+    handled = true;
+    return 0;
+  }
+  std::vector<std::string> notes;
+  bool ended = false;
+};
+
+TEST_F(Win32WindowTest, LanguageListOpensAboveNearTheScreenEndAndTakesKeys) {
+  MainLayoutWindow w;
+  ASSERT_TRUE(w.Create(nullptr, "main", {}, {0, 0, 650, 560}));
+  auto* combo = static_cast<ui::Combo*>(w.FindControl("language_combox")->getInterface("Combo"));
+  ASSERT_TRUE(combo);
+  w.paintManager().updateLayout();
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const ui::Rect box = combo->pos();
+  const int top = work.bottom - box.bottom - 20;  // the box ends 20 pixels above the work area's end
+  w.setBounds({0, top, 650, top + 560});
+  w.ShowWindow(true, true);
+  HWND hwnd = static_cast<HWND>(w.GetHWND());
+  ASSERT_TRUE(w.paintManager().click(combo));
+  HWND list = FindWindowW(L"ToolkitComboDropDown", nullptr);
+  ASSERT_TRUE(list);
+  RECT r;
+  GetWindowRect(list, &r);
+  EXPECT_LE(r.bottom, top + box.top);
+  EXPECT_GE(r.top, work.top);
+  for (WPARAM key : {VK_DOWN, VK_DOWN, VK_END, VK_HOME, VK_DOWN, VK_DOWN, VK_RETURN})
+    PostMessageW(hwnd, WM_KEYDOWN, key, 0);
+  PostMessageW(hwnd, kEndOfRequests, 0, 0);
+  ASSERT_TRUE(host_->runUntil([&] { return w.ended; }));  // posted after the keys
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(combo->currentSel(), 2);
+  EXPECT_EQ(w.notes, (std::vector<std::string>{"itemselect:2", "itemactivate:2"}));
 }
 
 // Every new icon replaces the last one given, which is freed.
