@@ -41,10 +41,11 @@ protected:
     ToolkitFixture::TearDown();
   }
   // Draw operations of one control painted on its own.
-  std::vector<DrawOp> paintOf(const char* name, DrawOp::Kind kind, int dpi = 100) {
+  // The canvas reports 100 % as the windows' canvases do: a scaled window scales by transform
+  // (GdiplusPaintTest.ScaledWindowScalesTheProgressAndItsSweep).
+  std::vector<DrawOp> paintOf(const char* name, DrawOp::Kind kind) {
     w->paintManager().updateLayout();
     ui::RecordingCanvas canvas;
-    canvas.setDpiScale(dpi);
     ui::Control* c = w->FindControl(name);
     c->paint(canvas, c->pos());
     return canvas.of(kind);
@@ -140,15 +141,6 @@ TEST_F(CustomControlsTest, SweepMovesWithTheValueAndStopsAtTheEnd) {
   EXPECT_FALSE(w->paintManager().hasTimer(p, CProgressExUI::kSweepTimer));
   EXPECT_FALSE(p->imageLoaded());
   EXPECT_EQ(p->sweep(), ui::Rect{});
-}
-
-TEST_F(CustomControlsTest, SweepFollowsTheDisplayScale) {
-  CProgressExUI* p = bar();
-  p->setValue(50);
-  auto scaled = paintOf("bar", DrawOp::Kind::Image, 150);
-  ASSERT_EQ(scaled.size(), 1u);
-  // The 300 px fill is 200 px at 100 %; the 160 px sweep is drawn 240 px wide on screen.
-  EXPECT_EQ(scaled[0].rect.width(), 240);
 }
 
 TEST_F(CustomControlsTest, MissingSweepPictureLeavesAPlainBar) {

@@ -37,8 +37,6 @@ public:
   void drawLine(PointF from, PointF to, const Pen& pen) override;
   void pushClip(const Rect& r) override;
   void popClip() override;
-  int dpiScale() const override { return scale_; }
-  void setDpiScale(int percent) { scale_ = percent; }
 
   std::vector<DrawOp> ops;
   std::vector<DrawOp> of(DrawOp::Kind kind) const;
@@ -48,7 +46,6 @@ private:
 
   FixedTextMetrics metrics_;
   std::vector<Rect> clips_;
-  int scale_ = 100;
 };
 
 }  // namespace ui
