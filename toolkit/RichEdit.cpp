@@ -18,6 +18,7 @@ void* RichEdit::getInterface(std::string_view name) {
 }
 
 void RichEdit::setAttribute(std::string_view name, std::string_view value) {
+  heightWidth_ = -1;
   auto flag = [&](bool& field) {
     if (auto b = AttributeParser::boolean(value)) field = *b;
   };
@@ -31,14 +32,18 @@ void RichEdit::setAttribute(std::string_view name, std::string_view value) {
 
 void RichEdit::setText(std::string text) {
   Label::setText(std::move(text));
+  heightWidth_ = -1;
   scroll_ = 0;  // a new text starts at its top
 }
 
 int RichEdit::textHeight(int width) const {
   if (!manager()) return 0;
+  if (width == heightWidth_) return height_;
   const FontTable& fonts = manager()->fonts();
   TextLayout layout(runs(), fonts, fonts.byId(font()), manager()->metrics(), std::max(1, width), textStyle());
-  return layout.extent().cy;
+  heightWidth_ = width;
+  height_ = layout.extent().cy;
+  return height_;
 }
 
 bool RichEdit::scrollBarShown() const {

@@ -38,6 +38,9 @@ private:
   bool vscrollBar_ = false;
   bool autoVScroll_ = false;
   int scroll_ = 0;
+  // The text's height at one width: painting asks for it several times.
+  mutable int heightWidth_ = -1;
+  mutable int height_ = 0;
 };
 
 }  // namespace ui
