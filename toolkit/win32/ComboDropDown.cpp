@@ -96,6 +96,7 @@ bool ComboDropDown::key(WPARAM virtualKey) {
     case VK_END: list_->key(K::End); break;
     case VK_RETURN: choose(list_->hot()); return true;
     case VK_ESCAPE: close(); return true;
+    case VK_SPACE: return true;  // would activate the combo behind the list again
     default: return false;
   }
   InvalidateRect(hwnd_, nullptr, FALSE);
