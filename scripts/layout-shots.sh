@@ -18,9 +18,14 @@ display=90
 while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
 Xvfb :$display -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+export WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}}
+desktop='HKCU\Control Panel\Desktop'
+raised_dpi=0
 finish() {
+  # A shot that failed at 144 dpi must not leave the shared prefix there.
+  if [ "$raised_dpi" = 1 ]; then wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true; fi
   # Wine keeps its server (and its display connection) a few seconds after the last program.
-  WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}} wineserver -w 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   kill $xvfb 2>/dev/null || true
 }
 trap finish EXIT
@@ -70,8 +75,7 @@ convert "$out/combo-open-japanese.png" -bordercolor black -border 1 -fuzz 2% -tr
 echo "$out/combo-open-japanese.png"
 
 # The same layouts on a 150 % screen (144 dpi) in a process that declares itself DPI aware.
-export WINEPREFIX=${WINEPREFIX:-${INSTALLER_WINEPREFIX:-$HOME/.cache/installer-wineprefix}}
-desktop='HKCU\Control Panel\Desktop'
+raised_dpi=1
 wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
 wineserver -w
 shot "start-settings-english-150" --dpi-aware 1 --layout InstallMainWnd.xml \
@@ -80,4 +84,5 @@ shot "start-settings-english-150" --dpi-aware 1 --layout InstallMainWnd.xml \
 shot "messagebox-english-150" --dpi-aware 1 --layout MessageBox.xml --lang 'language\language_english.xml' \
   --msgtext msg_describe=CancelDesText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
+raised_dpi=0
 wineserver -w

@@ -1,5 +1,7 @@
 #include "toolkit/Label.h"
 
+#include <algorithm>
+
 #include "toolkit/AttributeParser.h"
 #include "toolkit/PaintManager.h"
 
@@ -27,7 +29,7 @@ void Label::setAttribute(std::string_view name, std::string_view value) {
   } else if (name == "textpadding") { if (auto r = AttributeParser::rect(value)) { textPadding_ = *r; needUpdate(); } }
   else if (name == "wordbreak" || name == "multiline") flag(style_.wordBreak);
   else if (name == "endellipsis") flag(style_.endEllipsis);
-  else if (name == "showhtml") flag(showHtml_);
+  else if (name == "showhtml") { flag(showHtml_); textChanged(); }
   else if (name == "autocalcwidth") flag(autoWidth_);
   else if (name == "autocalcheight") flag(autoHeight_);
   else Control::setAttribute(name, value);
@@ -36,16 +38,27 @@ void Label::setAttribute(std::string_view name, std::string_view value) {
 void Label::setText(std::string text) {
   bool sizeFollowsText = autoWidth_ || autoHeight_;
   Control::setText(std::move(text));
+  textChanged();
   if (sizeFollowsText) needUpdate();
 }
 
-std::vector<TextRun> Label::runs() const {
-  return showHtml_ ? RichText::parse(text()) : RichText::plain(text());
+const std::vector<TextRun>& Label::runs() const {
+  if (!runsValid_) {
+    runs_ = showHtml_ ? RichText::parse(text()) : RichText::plain(text());
+    runsValid_ = true;
+  }
+  return runs_;
+}
+
+int Label::linkCount() const {
+  int n = 0;
+  for (const auto& r : runs()) n = std::max(n, r.link + 1);
+  return n;
 }
 
 TextLayout Label::layoutText(TextMetrics& metrics) const {
   const FontTable& fonts = manager() ? manager()->fonts() : PaintManager::emptyFonts();
-  Rect box = rect_.deflate(textPadding_);
+  Rect box = textBox();
   TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), style_);
   layout.placeIn(box);
   return layout;
@@ -74,9 +87,14 @@ Color Label::currentTextColor() const {
   return isEnabled() ? textColor_ : disabledTextColor_;
 }
 
+Rect Label::textBox() const { return rect_.deflate(textPadding_); }
+
 void Label::paintText(Canvas& canvas) {
   if (text().empty()) return;
-  TextLayout layout = layoutText(canvas);
+  drawLayout(canvas, layoutText(canvas));
+}
+
+void Label::drawLayout(Canvas& canvas, const TextLayout& layout) {
   Color base = currentTextColor();
   for (const auto& piece : layout.pieces()) {
     Color c = piece.color.value_or(base);

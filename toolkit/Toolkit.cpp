@@ -39,6 +39,10 @@ bool Toolkit::canLoadImage(std::string_view path) {
   return hasHost() && state().resources.image(host(), path, std::nullopt) != nullptr;
 }
 
+bool Toolkit::loadImageFile(const std::string& path, bool reload) {
+  return hasHost() && state().resources.fileImage(host(), path, reload) != nullptr;
+}
+
 void Toolkit::terminate() {
   State& s = state();
   s.resources.close();

@@ -1,5 +1,6 @@
 #pragma once
 // A canvas that keeps a list of what was drawn, for tests of painting code.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DrawOp {
   PointF from, to;
   Pen pen;
   const Image* image = nullptr;
+  std::optional<Rect> clip;  // what the drawing was clipped to, if anything
 };
 
 class RecordingCanvas : public Canvas {
@@ -33,17 +35,17 @@ public:
                  std::optional<Color> mask, int fade) override;
   void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) override;
   void drawLine(PointF from, PointF to, const Pen& pen) override;
-  void pushClip(const Rect&) override {}
-  void popClip() override {}
-  int dpiScale() const override { return scale_; }
-  void setDpiScale(int percent) { scale_ = percent; }
+  void pushClip(const Rect& r) override;
+  void popClip() override;
 
   std::vector<DrawOp> ops;
   std::vector<DrawOp> of(DrawOp::Kind kind) const;
 
 private:
+  void record(DrawOp op);
+
   FixedTextMetrics metrics_;
-  int scale_ = 100;
+  std::vector<Rect> clips_;
 };
 
 }  // namespace ui

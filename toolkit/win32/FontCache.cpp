@@ -14,7 +14,11 @@ const wchar_t* const kFallbackFaces[] = {L"Microsoft YaHei", L"WenQuanYi Micro H
 
 }  // namespace
 
-FontCache::FontCache() : dc_(CreateCompatibleDC(nullptr)) {}
+FontCache::FontCache()
+    : dc_(CreateCompatibleDC(nullptr)), typographic_(Gdiplus::StringFormat::GenericTypographic()->Clone()) {
+  typographic_->SetFormatFlags(typographic_->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
+                               Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
+}
 
 FontCache::~FontCache() {
   for (auto& [key, e] : entries_) {

@@ -25,6 +25,9 @@ public:
   // The font to draw `text` with; never null.
   Gdiplus::Font* font(const FontSpec& request, const std::wstring& text);
   HDC dc() const { return dc_; }
+  // The string format texts are measured and drawn with. It lives as long as this cache, that is
+  // inside one GDI+ session.
+  const Gdiplus::StringFormat* typographic() const { return typographic_.get(); }
 
 private:
   struct Entry {
@@ -37,6 +40,7 @@ private:
 
   HDC dc_;
   std::map<Key, Entry> entries_;
+  std::unique_ptr<Gdiplus::StringFormat> typographic_;
 };
 
 }  // namespace ui

@@ -27,16 +27,6 @@ void roundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, Size roun
   path.CloseFigure();
 }
 
-const Gdiplus::StringFormat* typographic() {
-  static Gdiplus::StringFormat* format = [] {
-    auto* f = Gdiplus::StringFormat::GenericTypographic()->Clone();
-    f->SetFormatFlags(f->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
-                      Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
-    return f;
-  }();
-  return format;
-}
-
 }  // namespace
 
 GdiplusCanvas::GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale)
@@ -49,7 +39,7 @@ Size GdiplusCanvas::measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::str
   Gdiplus::Font* f = fonts.font(font, text);
   Gdiplus::RectF box;
   if (!text.empty())
-    g.MeasureString(text.c_str(), static_cast<INT>(text.size()), f, Gdiplus::PointF(0, 0), typographic(), &box);
+    g.MeasureString(text.c_str(), static_cast<INT>(text.size()), f, Gdiplus::PointF(0, 0), fonts.typographic(), &box);
   int h = static_cast<int>(std::ceil(f->GetHeight(&g)));
   return {static_cast<int>(std::ceil(box.Width)), std::max(h, font.size)};
 }
@@ -120,25 +110,42 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   }
   // Nine-slice: the corner borders keep their size, the edges stretch one way, the middle both.
   // Under a scaled window the nine parts would meet on half pixels and leave seams, so they are
-  // put together at 100 % first and the result is scaled once.
+  // put together at 100 % first (once per size) and the result is scaled once.
   Gdiplus::Matrix transform;
   g_.GetTransform(&transform);
-  std::unique_ptr<Gdiplus::Bitmap> joined;
-  std::unique_ptr<Gdiplus::Graphics> joinedGraphics;
-  Gdiplus::Graphics* target = &g_;
-  Rect to = dest;
-  if (!transform.IsIdentity() && dest.width() <= kMaxExtent && dest.height() <= kMaxExtent) {
-    joined = std::make_unique<Gdiplus::Bitmap>(dest.width(), dest.height(), PixelFormat32bppPARGB);
-    joinedGraphics = std::make_unique<Gdiplus::Graphics>(joined.get());
-    joinedGraphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    joinedGraphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    target = joinedGraphics.get();
-    to = {0, 0, dest.width(), dest.height()};
+  const auto& picture = static_cast<const GdiplusImage&>(image);
+  const bool joinable = dest.width() > 0 && dest.height() > 0 &&
+                        static_cast<long long>(dest.width()) * dest.height() <= kMaxJoinedPixels;
+  if (!transform.IsIdentity() && joinable) {
+    GdiplusImage::JoinKey key{source, corner, {dest.width(), dest.height()}, fade};
+    Gdiplus::Bitmap* joined = picture.joined(key);
+    if (!joined) {
+      auto fresh = std::make_unique<Gdiplus::Bitmap>(dest.width(), dest.height(), PixelFormat32bppPARGB);
+      if (fresh->GetLastStatus() == Gdiplus::Ok) {
+        Gdiplus::Graphics target(fresh.get());
+        target.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        target.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        drawNineParts(target, bitmap, from, corner, {0, 0, dest.width(), dest.height()}, attributes);
+        joined = picture.keepJoined(key, std::move(fresh));
+      }
+    }
+    if (joined) {
+      g_.DrawImage(joined, Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), 0, 0,
+                   dest.width(), dest.height(), Gdiplus::UnitPixel);
+      g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+      return;
+    }
   }
+  drawNineParts(g_, bitmap, from, corner, dest, attributes);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+}
+
+void GdiplusCanvas::drawNineParts(Gdiplus::Graphics& target, Gdiplus::Bitmap* bitmap, const Rect& from,
+                                  const Rect& c, const Rect& to, Gdiplus::ImageAttributes& attributes) {
   auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
-    target->DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
-                      Gdiplus::UnitPixel, &attributes);
+    target.DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
+                     Gdiplus::UnitPixel, &attributes);
   };
   const int dx[4] = {to.left, to.left + c.left, to.right - c.right, to.right};
   const int dy[4] = {to.top, to.top + c.top, to.bottom - c.bottom, to.bottom};
@@ -147,12 +154,6 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       part(dx[col], dy[row], dx[col + 1], dy[row + 1], sx[col], sy[row], sx[col + 1], sy[row + 1]);
-  if (joined) {
-    joinedGraphics.reset();
-    g_.DrawImage(joined.get(), Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), 0, 0,
-                 dest.width(), dest.height(), Gdiplus::UnitPixel);
-  }
-  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 
 void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) {
@@ -163,7 +164,7 @@ void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontS
   Gdiplus::Font* f = fonts_.font(request, text);
   Gdiplus::SolidBrush brush(argb(c));
   g_.DrawString(text.c_str(), static_cast<INT>(text.size()), f,
-                Gdiplus::PointF(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)), typographic(), &brush);
+                Gdiplus::PointF(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)), fonts_.typographic(), &brush);
 }
 
 void GdiplusCanvas::drawLine(PointF from, PointF to, const Pen& pen) {

@@ -29,10 +29,16 @@ public:
   void popClip() override;
   int dpiScale() const override { return scale_; }
 
+  // Largest nine-slice joined into a bitmap of its own (16 MiB); larger ones draw part by part.
+  static constexpr long long kMaxJoinedPixels = 2048LL * 2048;
+
   // Text measuring without a target bitmap (layout passes).
   static Size measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font);
 
 private:
+  static void drawNineParts(Gdiplus::Graphics& target, Gdiplus::Bitmap* bitmap, const Rect& from,
+                            const Rect& corner, const Rect& to, Gdiplus::ImageAttributes& attributes);
+
   Gdiplus::Graphics& g_;
   FontCache& fonts_;
   int scale_;

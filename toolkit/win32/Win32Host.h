@@ -1,10 +1,13 @@
 #pragma once
-// The toolkit on Windows: real windows, GDI+ painting, thread timers and the message loop.
+// The toolkit on Windows: real windows, GDI+ painting, timers and tasks of other threads through
+// a hidden message window of the UI thread, and the message loop.
 #include <windows.h>
 #include "toolkit/win32/GdiplusHeaders.h"
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "toolkit/Host.h"
@@ -28,6 +31,8 @@ public:
   void quitMessageLoop(int code) override;
   bool runUntil(const std::function<bool()>& done) override;
   void retire(std::unique_ptr<NativeWindow> native) override;
+  bool isUiThread() const override { return GetCurrentThreadId() == uiThread_; }
+  bool postTask(std::function<void()> task) override;
 
   Size measure(std::string_view utf8, const FontSpec& font) override;
   int lineHeight(const FontSpec& font) override;
@@ -36,7 +41,9 @@ public:
   FontCache& fonts() { return *fonts_; }
 
 private:
-  static void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD);
+  static LRESULT CALLBACK dispatcherProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void fireTimer(UINT_PTR id);
+  void runOneTask();
   void dispatchOne(MSG& msg);
 
   HINSTANCE instance_;
@@ -44,9 +51,16 @@ private:
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<Gdiplus::Bitmap> measureBitmap_;
   std::unique_ptr<Gdiplus::Graphics> measureGraphics_;
+  DWORD uiThread_ = GetCurrentThreadId();
+  // Message-only window of the UI thread: its timers fire in every loop of that thread, and
+  // other threads wake it for their tasks.
+  HWND dispatcher_ = nullptr;
   std::map<UINT_PTR, std::function<void()>> timers_;
+  UINT_PTR nextTimer_ = 1;
+  std::mutex taskLock_;
+  std::deque<std::function<void()>> tasks_;
+  bool acceptingTasks_ = true;
   std::vector<std::unique_ptr<NativeWindow>> retired_;
-  static Win32Host* current_;
 };
 
 }  // namespace ui
