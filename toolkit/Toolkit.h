@@ -36,6 +36,9 @@ public:
   static std::map<std::string, std::string>& sharedDefaults();
   // Whether a picture can be loaded from the package.
   static bool canLoadImage(std::string_view path);
+  // The language reads right to left: every paragraph of a text control starts at the right.
+  static void setRightToLeft(bool rightToLeft);
+  static bool rightToLeft();
   // Frees the pictures, closes the package, forgets the creators and the backend.
   static void terminate();
 

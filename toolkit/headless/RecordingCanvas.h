@@ -20,6 +20,7 @@ struct DrawOp {
   PointF from, to;
   Pen pen;
   const Image* image = nullptr;
+  bool rightToLeft = false;  // string drawn right to left
 };
 
 class RecordingCanvas : public Canvas {
@@ -31,7 +32,8 @@ public:
   void drawBorder(const Rect& r, int width, Color c, Size round) override;
   void drawImage(const Image& image, const Rect& dest, const Rect& source, const Rect& corner,
                  std::optional<Color> mask, int fade) override;
-  void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) override;
+  void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline,
+                  bool rightToLeft) override;
   void drawLine(PointF from, PointF to, const Pen& pen) override;
   void pushClip(const Rect&) override {}
   void popClip() override {}

@@ -142,7 +142,7 @@ void ComboDropDown::paint(HDC dc) {
       TextLayout layout(RichText::plain(item->text()), fonts, fonts.byId(look.font), canvas, box.width(), style);
       layout.placeIn(box);
       Color c = selected ? look.selectedTextColor : i == hot_ ? look.hotTextColor : look.textColor;
-      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false);
+      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false, p.rightToLeft());
     }
   }
   Gdiplus::Graphics screen(dc);

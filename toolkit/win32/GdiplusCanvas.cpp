@@ -5,6 +5,8 @@
 
 #include "platform/win32/WinText.h"
 #include "toolkit/win32/GdiplusImage.h"
+#include "toolkit/win32/GlyphMask.h"
+#include "toolkit/win32/UniscribeText.h"
 
 namespace ui {
 
@@ -27,38 +29,12 @@ void roundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, Size roun
   path.CloseFigure();
 }
 
-const Gdiplus::StringFormat* typographic() {
-  static Gdiplus::StringFormat* format = [] {
-    auto* f = Gdiplus::StringFormat::GenericTypographic()->Clone();
-    f->SetFormatFlags(f->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
-                      Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
-    return f;
-  }();
-  return format;
-}
-
 }  // namespace
 
 GdiplusCanvas::GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale)
-    : g_(graphics), fonts_(fonts), scale_(dpiScale) {
+    : g_(graphics), fonts_(fonts), metrics_(fonts), scale_(dpiScale) {
   g_.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(textHint));
 }
-
-Size GdiplusCanvas::measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font) {
-  std::wstring text = platform::win32::widen(utf8);
-  Gdiplus::Font* f = fonts.font(font, text);
-  Gdiplus::RectF box;
-  if (!text.empty())
-    g.MeasureString(text.c_str(), static_cast<INT>(text.size()), f, Gdiplus::PointF(0, 0), typographic(), &box);
-  int h = static_cast<int>(std::ceil(f->GetHeight(&g)));
-  return {static_cast<int>(std::ceil(box.Width)), std::max(h, font.size)};
-}
-
-Size GdiplusCanvas::measure(std::string_view utf8, const FontSpec& font) {
-  return measureWith(g_, fonts_, utf8, font);
-}
-
-int GdiplusCanvas::lineHeight(const FontSpec& font) { return measure("Ag", font).cy; }
 
 void GdiplusCanvas::fillRect(const Rect& r, Color c) {
   Gdiplus::SolidBrush brush(argb(c));
@@ -155,15 +131,44 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 
-void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) {
-  FontSpec request = font;
-  request.underline = request.underline || underline;
+// The glyphs are shaped and drawn by GDI at the device's scale into a coverage mask, which is
+// then put on the canvas in the text colour with its alpha.
+void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c,
+                               bool underline, bool rightToLeft) {
   std::wstring text = platform::win32::widen(utf8);
-  if (text.empty()) return;
-  Gdiplus::Font* f = fonts_.font(request, text);
-  Gdiplus::SolidBrush brush(argb(c));
-  g_.DrawString(text.c_str(), static_cast<INT>(text.size()), f,
-                Gdiplus::PointF(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)), typographic(), &brush);
+  if (text.empty() || alphaOf(c) == 0) return;
+  Gdiplus::Matrix world;
+  g_.GetTransform(&world);
+  Gdiplus::REAL m[6];
+  world.GetElements(m);
+  FontSpec device = font;
+  device.face = fonts_.faceFor(font, text);
+  device.underline = font.underline || underline;
+  device.size = std::max(1, static_cast<int>(std::lround(font.size * m[3])));
+  HDC dc = fonts_.dc();
+  HFONT hfont = fonts_.hfont(device);
+  HGDIOBJ old = SelectObject(dc, hfont);
+  SCRIPT_CACHE* cache = fonts_.scriptCache(device);
+  UniscribeText::Shaped shaped = UniscribeText::shape(dc, cache, text, rightToLeft ? 1 : 0);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  // Room for marks above and below the line and for parts of glyphs outside their advance.
+  const int pad = 2 + device.size / 3 + static_cast<int>(tm.tmOverhang);
+  const int w = std::min(shaped.width, kMaxExtent) + 2 * pad, h = static_cast<int>(tm.tmHeight) + 2 * pad;
+  GlyphMask mask(w, h);
+  if (!mask.ok()) return;
+  HGDIOBJ maskOld = SelectObject(mask.dc(), hfont);
+  UniscribeText::draw(mask.dc(), cache, pad, pad, shaped);
+  SelectObject(mask.dc(), maskOld);
+  Gdiplus::Bitmap& glyphs = mask.paint(c);
+  int x = static_cast<int>(std::lround(topLeft.x * m[0] + m[4])) - pad;
+  int y = static_cast<int>(std::lround(topLeft.y * m[3] + m[5])) - pad;
+  g_.ResetTransform();
+  g_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  g_.DrawImage(&glyphs, Gdiplus::Rect(x, y, w, h), 0, 0, w, h, Gdiplus::UnitPixel);
+  g_.SetTransform(&world);
 }
 
 void GdiplusCanvas::drawLine(PointF from, PointF to, const Pen& pen) {

@@ -8,6 +8,7 @@
 
 #include "toolkit/Canvas.h"
 #include "toolkit/win32/FontCache.h"
+#include "toolkit/win32/UniscribeMetrics.h"
 
 namespace ui {
 
@@ -16,25 +17,26 @@ public:
   // textHint: a Gdiplus::TextRenderingHint value.
   GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale = 100);
 
-  Size measure(std::string_view utf8, const FontSpec& font) override;
-  int lineHeight(const FontSpec& font) override;
+  Size measure(std::string_view utf8, const FontSpec& font) override { return metrics_.measure(utf8, font); }
+  int lineHeight(const FontSpec& font) override { return metrics_.lineHeight(font); }
+  TextAnalysis analyse(std::string_view utf8, int baseLevel) override { return metrics_.analyse(utf8, baseLevel); }
+  FontSpec fontFor(const FontSpec& wanted, std::string_view utf8) override { return metrics_.fontFor(wanted, utf8); }
   void fillRect(const Rect& r, Color c) override;
   void fillRoundRect(const Rect& r, Size round, Color c) override;
   void drawBorder(const Rect& r, int width, Color c, Size round) override;
   void drawImage(const Image& image, const Rect& dest, const Rect& source, const Rect& corner,
                  std::optional<Color> mask, int fade) override;
-  void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) override;
+  void drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline,
+                  bool rightToLeft) override;
   void drawLine(PointF from, PointF to, const Pen& pen) override;
   void pushClip(const Rect& r) override;
   void popClip() override;
   int dpiScale() const override { return scale_; }
 
-  // Text measuring without a target bitmap (layout passes).
-  static Size measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font);
-
 private:
   Gdiplus::Graphics& g_;
   FontCache& fonts_;
+  UniscribeMetrics metrics_;
   int scale_;
   std::vector<Gdiplus::GraphicsState> clips_;
 };

@@ -12,9 +12,7 @@ Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr);
   fonts_ = std::make_unique<FontCache>();
-  measureBitmap_ = std::make_unique<Gdiplus::Bitmap>(1, 1, PixelFormat32bppARGB);
-  measureGraphics_ = std::make_unique<Gdiplus::Graphics>(measureBitmap_.get());
-  measureGraphics_->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  metrics_ = std::make_unique<UniscribeMetrics>(*fonts_);
   current_ = this;
 }
 
@@ -22,8 +20,7 @@ Win32Host::~Win32Host() {
   for (auto& [id, fire] : timers_) KillTimer(nullptr, id);
   timers_.clear();
   retired_.clear();
-  measureGraphics_.reset();
-  measureBitmap_.reset();
+  metrics_.reset();
   fonts_.reset();
   if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
   if (current_ == this) current_ = nullptr;
@@ -39,12 +36,6 @@ std::unique_ptr<NativeWindow> Win32Host::createWindow(WindowBase& window, Native
 std::shared_ptr<Image> Win32Host::decodeImage(const std::string& bytes, std::optional<Color> mask) {
   return GdiplusImage::decode(bytes, mask);
 }
-
-Size Win32Host::measure(std::string_view utf8, const FontSpec& font) {
-  return GdiplusCanvas::measureWith(*measureGraphics_, *fonts_, utf8, font);
-}
-
-int Win32Host::lineHeight(const FontSpec& font) { return measure("Ag", font).cy; }
 
 Host::TimerId Win32Host::startTimer(int periodMs, std::function<void()> fire) {
   UINT_PTR id = SetTimer(nullptr, 0, std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(periodMs)), &Win32Host::timerProc);

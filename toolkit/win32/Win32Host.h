@@ -9,10 +9,11 @@
 
 #include "toolkit/Host.h"
 #include "toolkit/win32/FontCache.h"
+#include "toolkit/win32/UniscribeMetrics.h"
 
 namespace ui {
 
-class Win32Host : public Host, public TextMetrics {
+class Win32Host : public Host {
 public:
   explicit Win32Host(HINSTANCE instance);
   ~Win32Host() override;
@@ -21,16 +22,13 @@ public:
                                              const std::string& className, const std::string& title,
                                              WindowStyle style, const Rect& bounds) override;
   std::shared_ptr<Image> decodeImage(const std::string& bytes, std::optional<Color> mask) override;
-  TextMetrics& metrics() override { return *this; }
+  TextMetrics& metrics() override { return *metrics_; }
   TimerId startTimer(int periodMs, std::function<void()> fire) override;
   void stopTimer(TimerId id) override;
   int runMessageLoop() override;
   void quitMessageLoop(int code) override;
   bool runUntil(const std::function<bool()>& done) override;
   void retire(std::unique_ptr<NativeWindow> native) override;
-
-  Size measure(std::string_view utf8, const FontSpec& font) override;
-  int lineHeight(const FontSpec& font) override;
 
   HINSTANCE instance() const { return instance_; }
   FontCache& fonts() { return *fonts_; }
@@ -42,8 +40,7 @@ private:
   HINSTANCE instance_;
   ULONG_PTR gdiplusToken_ = 0;
   std::unique_ptr<FontCache> fonts_;
-  std::unique_ptr<Gdiplus::Bitmap> measureBitmap_;
-  std::unique_ptr<Gdiplus::Graphics> measureGraphics_;
+  std::unique_ptr<UniscribeMetrics> metrics_;
   std::map<UINT_PTR, std::function<void()>> timers_;
   std::vector<std::unique_ptr<NativeWindow>> retired_;
   static Win32Host* current_;
