@@ -24,6 +24,7 @@ FontCache::FontCache() : dc_(CreateCompatibleDC(nullptr)) {}
 
 FontCache::~FontCache() {
   for (auto& [key, e] : entries_) {
+    e.font.reset();
     if (e.script) ScriptFreeCache(&e.script);
     if (e.hfont) DeleteObject(e.hfont);
   }
@@ -75,6 +76,16 @@ HFONT FontCache::hfont(const FontSpec& request) {
 
 SCRIPT_CACHE* FontCache::scriptCache(const FontSpec& request) {
   return &entry(platform::win32::widen(request.face), request).script;
+}
+
+Gdiplus::Font* FontCache::gdiplusFont(const FontSpec& request) {
+  Entry& e = entry(platform::win32::widen(request.face), request);
+  if (!e.fontTried) {
+    e.fontTried = true;
+    e.font = std::make_unique<Gdiplus::Font>(dc_, e.hfont);
+    if (e.font->GetLastStatus() != Gdiplus::Ok) e.font.reset();
+  }
+  return e.font.get();
 }
 
 }  // namespace ui

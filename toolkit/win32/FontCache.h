@@ -1,9 +1,13 @@
 #pragma once
-// GDI fonts by face, size and style, each with its Uniscribe cache, and the fallback of a run
-// to a face that has its glyphs (Japanese, Arabic, Hindi or Thai in a Latin face).
+// GDI fonts by face, size and style, each with its Uniscribe cache and the GDI+ font made from
+// it, and the fallback of a run to a face that has its glyphs (Japanese, Arabic, Hindi or Thai
+// in a Latin face). GDI+ alone does not find faces that Windows (or Wine) only reaches through
+// font substitution, so GDI+ fonts are made from HFONTs.
 #include <windows.h>
 #include <usp10.h>
+#include "toolkit/win32/GdiplusHeaders.h"
 
+#include <memory>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +30,8 @@ public:
   // The font exactly as requested (face included); never null.
   HFONT hfont(const FontSpec& request);
   SCRIPT_CACHE* scriptCache(const FontSpec& request);
+  // The GDI+ font made from hfont(request), or null when GDI+ cannot use that face.
+  Gdiplus::Font* gdiplusFont(const FontSpec& request);
   // A memory dc for measuring and shaping.
   HDC dc() const { return dc_; }
 
@@ -33,6 +39,8 @@ private:
   struct Entry {
     HFONT hfont = nullptr;
     SCRIPT_CACHE script = nullptr;
+    std::unique_ptr<Gdiplus::Font> font;
+    bool fontTried = false;
   };
   using Key = std::tuple<std::wstring, int, int, bool, bool>;
   Entry& entry(const std::wstring& face, const FontSpec& request);

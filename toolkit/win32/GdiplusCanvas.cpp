@@ -131,20 +131,58 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 
-// The glyphs are shaped and drawn by GDI at the device's scale into a coverage mask, which is
-// then put on the canvas in the text colour with its alpha.
+// Runs are shaped by Uniscribe and their glyphs drawn by GDI+, which keeps the alpha that
+// layered windows need and draws as GDI+ always has. A face GDI+ cannot use is drawn by GDI.
 void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c,
                                bool underline, bool rightToLeft) {
   std::wstring text = platform::win32::widen(utf8);
   if (text.empty() || alphaOf(c) == 0) return;
+  FontSpec drawn = font;
+  drawn.face = fonts_.faceFor(font, text);
+  drawn.underline = font.underline || underline;
+  if (Gdiplus::Font* f = fonts_.gdiplusFont(drawn)) drawGlyphs(*f, topLeft, drawn, c, rightToLeft, text);
+  else drawThroughMask(topLeft, drawn, c, rightToLeft, text);
+}
+
+void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+                               const std::wstring& text) {
+  HDC dc = fonts_.dc();
+  HGDIOBJ old = SelectObject(dc, fonts_.hfont(spec));
+  UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(spec), text, rightToLeft ? 1 : 0);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  std::vector<UINT16> glyphs;
+  std::vector<Gdiplus::PointF> at;
+  const float baseline = static_cast<float>(topLeft.y + tm.tmAscent);
+  float x = static_cast<float>(topLeft.x);
+  for (const auto& item : shaped.items) {
+    for (std::size_t i = 0; i < item.glyphs.size(); ++i) {
+      glyphs.push_back(item.glyphs[i]);
+      at.emplace_back(x + item.offsets[i].du, baseline - item.offsets[i].dv);
+      x += static_cast<float>(item.advances[i]);
+    }
+  }
+  Gdiplus::SolidBrush brush(argb(c));
+  if (!glyphs.empty())
+    g_.DrawDriverString(glyphs.data(), static_cast<INT>(glyphs.size()), &font, &brush, at.data(), 0, nullptr);
+  if (spec.underline) {
+    float thickness = std::max(1.0f, spec.size / 14.0f);
+    g_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    g_.FillRectangle(&brush, static_cast<float>(topLeft.x), baseline + 1, static_cast<float>(shaped.width), thickness);
+  }
+}
+
+// The glyphs are drawn by GDI at the device's scale into a coverage mask, which is then put on
+// the canvas in the text colour with its alpha.
+void GdiplusCanvas::drawThroughMask(Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+                                    const std::wstring& text) {
   Gdiplus::Matrix world;
   g_.GetTransform(&world);
   Gdiplus::REAL m[6];
   world.GetElements(m);
-  FontSpec device = font;
-  device.face = fonts_.faceFor(font, text);
-  device.underline = font.underline || underline;
-  device.size = std::max(1, static_cast<int>(std::lround(font.size * m[3])));
+  FontSpec device = spec;
+  device.size = std::max(1, static_cast<int>(std::lround(spec.size * m[3])));
   HDC dc = fonts_.dc();
   HFONT hfont = fonts_.hfont(device);
   HGDIOBJ old = SelectObject(dc, hfont);

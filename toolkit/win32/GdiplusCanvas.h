@@ -4,6 +4,7 @@
 #include <windows.h>
 #include "toolkit/win32/GdiplusHeaders.h"
 
+#include <string>
 #include <vector>
 
 #include "toolkit/Canvas.h"
@@ -34,6 +35,10 @@ public:
   int dpiScale() const override { return scale_; }
 
 private:
+  void drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+                  const std::wstring& text);
+  void drawThroughMask(Point topLeft, const FontSpec& spec, Color c, bool rightToLeft, const std::wstring& text);
+
   Gdiplus::Graphics& g_;
   FontCache& fonts_;
   UniscribeMetrics metrics_;

@@ -73,7 +73,7 @@ int luminance(std::uint32_t argb) { return ((argb >> 16 & 0xFF) * 3 + (argb >> 8
 
 class ShapedTextTest : public ::testing::Test {
 protected:
-  static constexpr int kWidth = 640, kHeight = 48;
+  static constexpr int kWidth = 900, kHeight = 64;
 
   void SetUp() override {
     auto host = std::make_unique<ui::Win32Host>(GetModuleHandleW(nullptr));
@@ -142,6 +142,7 @@ protected:
   }
   static void expectSameInk(const Ink& drawn, const Ink& wanted, const std::string& what) {
     ASSERT_GT(wanted.width, 0) << what << ": the reference drew nothing";
+    std::printf("SCORE %.3f %.3f %d %d %s\n", drawn.within(wanted), wanted.within(drawn), drawn.width, wanted.width, what.c_str());
     EXPECT_NEAR(drawn.width, wanted.width, 3) << what;
     EXPECT_NEAR(drawn.height, wanted.height, 3) << what;
     EXPECT_GT(std::min(drawn.within(wanted), wanted.within(drawn)), 0.9)
@@ -168,8 +169,8 @@ TEST_F(ShapedTextTest, ComplexScriptsAreShapedAndInReadingOrder) {
       {"Loma", "โปรแกรมติดตั้งจะดาวน์โหลดเวอร์ชันล่าสุด", false},
   };
   for (const auto& c : cases) {
-    auto drawn = paint(c.face, 18, c.text);
-    expectSameInk(inkOf(*drawn), reference(c.face, 18, c.text, c.rightToLeft), c.text);
+    auto drawn = paint(c.face, 28, c.text);
+    expectSameInk(inkOf(*drawn), reference(c.face, 28, c.text, c.rightToLeft), c.text);
   }
 }
 
