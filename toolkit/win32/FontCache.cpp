@@ -88,4 +88,15 @@ Gdiplus::Font* FontCache::gdiplusFont(const FontSpec& request) {
   return e.font.get();
 }
 
+FontSpec FontCache::asDrawn(const FontSpec& request) {
+  FontSpec drawn = request;
+  Gdiplus::Font* f = gdiplusFont(request);
+  if (!f) return drawn;
+  Gdiplus::REAL size = f->GetSize();
+  if (f->GetUnit() == Gdiplus::UnitPoint) size = size * 96 / 72;
+  else if (f->GetUnit() != Gdiplus::UnitPixel && f->GetUnit() != Gdiplus::UnitWorld) return drawn;
+  if (size >= 1 && size < 4 * request.size) drawn.size = static_cast<int>(size + 0.5f);
+  return drawn;
+}
+
 }  // namespace ui

@@ -32,6 +32,9 @@ public:
   SCRIPT_CACHE* scriptCache(const FontSpec& request);
   // The GDI+ font made from hfont(request), or null when GDI+ cannot use that face.
   Gdiplus::Font* gdiplusFont(const FontSpec& request);
+  // The request at the size GDI+ draws it (Wine's GDI+ makes a 12 px HFONT 13 px), so that
+  // glyphs are shaped and placed at the size they are drawn.
+  FontSpec asDrawn(const FontSpec& request);
   // A memory dc for measuring and shaping.
   HDC dc() const { return dc_; }
 

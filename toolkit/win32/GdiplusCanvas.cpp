@@ -146,9 +146,10 @@ void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontS
 
 void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
                                const std::wstring& text) {
+  FontSpec shaping = fonts_.asDrawn(spec);
   HDC dc = fonts_.dc();
-  HGDIOBJ old = SelectObject(dc, fonts_.hfont(spec));
-  UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(spec), text, rightToLeft ? 1 : 0);
+  HGDIOBJ old = SelectObject(dc, fonts_.hfont(shaping));
+  UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(shaping), text, rightToLeft ? 1 : 0);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, old);

@@ -11,6 +11,7 @@ Size UniscribeMetrics::measure(std::string_view utf8, const FontSpec& font) {
   std::wstring text = platform::win32::widen(utf8);
   FontSpec drawn = font;
   drawn.face = fonts_.faceFor(font, text);
+  drawn = fonts_.asDrawn(drawn);
   HDC dc = fonts_.dc();
   HGDIOBJ old = SelectObject(dc, fonts_.hfont(drawn));
   UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(drawn), text, -1);

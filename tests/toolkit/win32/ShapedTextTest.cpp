@@ -111,8 +111,9 @@ protected:
   static Ink inkOf(Gdiplus::Bitmap& b) {
     return Ink::of(kWidth, kHeight, [&](int x, int y) { return luminance(pixel(b, x, y)) < 150; });
   }
-  // GDI's drawing of the same text: black on white, same face and size.
-  static Ink reference(const std::string& face, int size, const std::string& utf8, bool rightToLeft) {
+  // GDI's drawing of the same text: black on white, same face, at the size GDI+ draws it.
+  Ink reference(const std::string& face, int requested, const std::string& utf8, bool rightToLeft) {
+    const int size = host_->fonts().asDrawn(ui::FontSpec{1, face, requested}).size;
     BITMAPINFO bi{};
     bi.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
@@ -140,9 +141,8 @@ protected:
     DeleteDC(dc);
     return ink;
   }
-  static void expectSameInk(const Ink& drawn, const Ink& wanted, const std::string& what) {
+  void expectSameInk(const Ink& drawn, const Ink& wanted, const std::string& what) {
     ASSERT_GT(wanted.width, 0) << what << ": the reference drew nothing";
-    std::printf("SCORE %.3f %.3f %d %d %s\n", drawn.within(wanted), wanted.within(drawn), drawn.width, wanted.width, what.c_str());
     EXPECT_NEAR(drawn.width, wanted.width, 3) << what;
     EXPECT_NEAR(drawn.height, wanted.height, 3) << what;
     EXPECT_GT(std::min(drawn.within(wanted), wanted.within(drawn)), 0.9)
