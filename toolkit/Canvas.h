@@ -17,6 +17,9 @@ public:
   // Width and height of one line of text (no wrapping).
   virtual Size measure(std::string_view utf8, const FontSpec& font) = 0;
   virtual int lineHeight(const FontSpec& font) = 0;
+  // Distance from the top of a line of this font to its baseline; runs of different fonts on
+  // one line share the baseline.
+  virtual int ascent(const FontSpec& font) { return lineHeight(font) * 4 / 5; }
   // Scripts, directions, clusters and break chances of one paragraph; baseLevel 1 for a
   // right-to-left paragraph.
   virtual TextAnalysis analyse(std::string_view utf8, int baseLevel);

@@ -104,6 +104,10 @@ void TextLayout::newLine() {
 void TextLayout::append(std::string_view text, const Segment& s, int w, int h) {
   Line& line = lines_.back();
   const TextRun& run = *s.run;
+  const int ascent = std::min(h, metrics_.ascent(s.font));
+  line.ascent = std::max(line.ascent, ascent);
+  line.descent = std::max(line.descent, h - ascent);
+  const int height = std::max(line.height, line.ascent + line.descent);
   if (!line.pieces.empty()) {
     PlacedText& last = line.pieces.back();
     if (last.font == s.font && last.color == run.color && last.link == run.link &&
@@ -111,15 +115,15 @@ void TextLayout::append(std::string_view text, const Segment& s, int w, int h) {
       last.text += text;
       last.box.right += w;
       line.width += w;
-      line.height = std::max(line.height, h);
+      line.height = height;
       return;
     }
   }
   PlacedText p{{line.width, 0, line.width + w, h}, std::string(text), s.font, run.color, run.link,
-               run.underline, s.level};
+               run.underline, s.level, ascent};
   line.pieces.push_back(std::move(p));
   line.width += w;
-  line.height = std::max(line.height, h);
+  line.height = height;
 }
 
 void TextLayout::addToken(const Segment& s, std::size_t begin, std::size_t end) {
@@ -239,9 +243,12 @@ void TextLayout::placeIn(const Rect& box) {
     int x = box.left;
     if (style_.align == TextStyle::Align::Centre) x += (box.width() - line.width) / 2;
     else if (style_.align == TextStyle::Align::Far) x += box.width() - line.width;
+    // Runs share the line's baseline; a line of one font keeps its runs at its top.
+    const int baseline = y + line.height - line.descent;
     for (auto p : line.pieces) {
       int h = p.box.height();
-      p.box = {x + p.box.left, y + line.height - h, x + p.box.right, y + line.height};
+      int top = line.ascent > 0 ? baseline - p.ascent : y + line.height - h;
+      p.box = {x + p.box.left, top, x + p.box.right, top + h};
       pieces_.push_back(std::move(p));
     }
     y += line.height;

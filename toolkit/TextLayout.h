@@ -31,6 +31,7 @@ struct PlacedText {
   int link = -1;
   bool underline = false;
   int level = 0;  // bidirectional level; odd runs right to left
+  int ascent = 0;  // from the top of the box to the baseline
   bool rightToLeft() const { return level % 2 != 0; }
 };
 
@@ -53,6 +54,8 @@ private:
     std::vector<PlacedText> pieces;  // logical order until the line is finished
     int width = 0;
     int height = 0;
+    int ascent = 0;   // of the tallest run above the shared baseline
+    int descent = 0;  // of the deepest run below it
     int level = 0;
   };
   // One stretch of a paragraph in one style, one font and one level.

@@ -27,6 +27,7 @@ class RecordingCanvas : public Canvas {
 public:
   Size measure(std::string_view utf8, const FontSpec& font) override { return metrics_.measure(utf8, font); }
   int lineHeight(const FontSpec& font) override { return metrics_.lineHeight(font); }
+  int ascent(const FontSpec& font) override { return metrics_.ascent(font); }
   void fillRect(const Rect& r, Color c) override;
   void fillRoundRect(const Rect& r, Size round, Color c) override;
   void drawBorder(const Rect& r, int width, Color c, Size round) override;

@@ -20,6 +20,7 @@ public:
 
   Size measure(std::string_view utf8, const FontSpec& font) override { return metrics_.measure(utf8, font); }
   int lineHeight(const FontSpec& font) override { return metrics_.lineHeight(font); }
+  int ascent(const FontSpec& font) override { return metrics_.ascent(font); }
   TextAnalysis analyse(std::string_view utf8, int baseLevel) override { return metrics_.analyse(utf8, baseLevel); }
   FontSpec fontFor(const FontSpec& wanted, std::string_view utf8) override { return metrics_.fontFor(wanted, utf8); }
   void fillRect(const Rect& r, Color c) override;

@@ -23,6 +23,15 @@ Size UniscribeMetrics::measure(std::string_view utf8, const FontSpec& font) {
 
 int UniscribeMetrics::lineHeight(const FontSpec& font) { return measure("Ag", font).cy; }
 
+int UniscribeMetrics::ascent(const FontSpec& font) {
+  HDC dc = fonts_.dc();
+  HGDIOBJ old = SelectObject(dc, fonts_.hfont(fonts_.asDrawn(font)));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  return static_cast<int>(tm.tmAscent);
+}
+
 TextAnalysis UniscribeMetrics::analyse(std::string_view utf8, int baseLevel) {
   return UniscribeText::analyse(utf8, baseLevel);
 }

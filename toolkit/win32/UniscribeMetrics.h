@@ -12,6 +12,7 @@ public:
 
   Size measure(std::string_view utf8, const FontSpec& font) override;
   int lineHeight(const FontSpec& font) override;
+  int ascent(const FontSpec& font) override;
   TextAnalysis analyse(std::string_view utf8, int baseLevel) override;
   FontSpec fontFor(const FontSpec& wanted, std::string_view utf8) override;
 

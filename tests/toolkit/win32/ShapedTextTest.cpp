@@ -202,6 +202,23 @@ TEST_F(ShapedTextTest, LinkInsideArabicLineIsWhereItsGlyphsAre) {
   EXPECT_EQ(layout.linkAt({all.left + 2, blue.top + blue.height / 2}), -1);
 }
 
+TEST_F(ShapedTextTest, RunsInFallbackFacesShareTheBaseline) {
+  // The Devanagari falls back to a face with other ascent and descent than the Latin one.
+  auto drawn = paint("Tahoma", 18, "अभी HD");
+  auto* text = static_cast<ui::Text*>(pm_->findControl("t")->getInterface("Text"));
+  ui::TextLayout layout = text->layoutText(host_->metrics());
+  ASSERT_EQ(layout.pieces().size(), 2u);
+  ASSERT_NE(layout.pieces()[0].font.face, layout.pieces()[1].font.face);
+  auto bottomOfInk = [&](const ui::Rect& box) {
+    Ink ink = Ink::of(kWidth, kHeight, [&](int x, int y) {
+      return x >= box.left && x < box.right && luminance(pixel(*drawn, x, y)) < 150;
+    });
+    return ink.top + ink.height;
+  };
+  // Neither "अभी" nor "HD" reaches below the baseline.
+  EXPECT_NEAR(bottomOfInk(layout.pieces()[0].box), bottomOfInk(layout.pieces()[1].box), 1);
+}
+
 TEST_F(ShapedTextTest, GlyphsCarryAlphaOnTransparentWindows) {
   auto drawn = paint("DejaVu Sans", 18, "Install ثبّت", Gdiplus::Color(0, 0, 0, 0));
   int solid = 0;
