@@ -12,13 +12,10 @@ bool blankAt(const std::uint8_t* flags, std::size_t i) { return (flags[i] & Text
 
 bool allBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Byte offsets in [begin, end] where a cut keeps clusters whole, end included.
-std::vector<std::size_t> cutPoints(const std::uint8_t* flags, std::size_t begin, std::size_t end) {
-  std::vector<std::size_t> out;
+bool severalClusters(const std::uint8_t* flags, std::size_t begin, std::size_t end) {
   for (std::size_t i = begin + 1; i < end; ++i)
-    if (flags[i] & TextAnalysis::kClusterStart) out.push_back(i);
-  out.push_back(end);
-  return out;
+    if (flags[i] & TextAnalysis::kClusterStart) return true;
+  return false;
 }
 
 }  // namespace
@@ -133,30 +130,40 @@ void TextLayout::addToken(const Segment& s, std::size_t begin, std::size_t end) 
     if (blankAt(s.flags, begin)) return;  // a blank at the break point disappears
     newLine();
   }
-  if (lines_.back().width == 0 && size.cx > width_ && cutPoints(s.flags, begin, end).size() > 1) {
+  if (lines_.back().width == 0 && size.cx > width_ && severalClusters(s.flags, begin, end)) {
     cutLongWord(s, begin, end, size.cy);
     return;
   }
   append(token, s, size.cx, size.cy);
 }
 
-// The longest cut of [begin, end) at a cluster boundary that fits `room`, at least one cluster.
-// The cut is found by doubling and then halving, so a long word costs about n log n.
+// The end of the longest start of [begin, end) that fits `room` and keeps clusters whole, at
+// least one cluster. Found by doubling and then halving, and cluster boundaries are looked for
+// only as far as needed, so cutting a long word into lines costs about n log n.
 std::size_t TextLayout::longestFit(const Segment& s, std::size_t begin, std::size_t end, int room) {
-  std::vector<std::size_t> cuts = cutPoints(s.flags, begin, end);
-  auto fits = [&](std::size_t k) {
-    return metrics_.measure(s.text.substr(begin, cuts[k] - begin), s.font).cx <= room;
+  std::vector<std::size_t> cuts;  // boundaries after begin, end included
+  std::size_t scanned = begin;
+  auto cut = [&](std::size_t k) {
+    while (cuts.size() <= k && scanned < end) {
+      ++scanned;
+      while (scanned < end && !(s.flags[scanned] & TextAnalysis::kClusterStart)) ++scanned;
+      cuts.push_back(scanned);
+    }
+    return k < cuts.size() ? cuts[k] : end;
   };
-  std::size_t good = 0, bad = cuts.size();
-  for (std::size_t step = 1; good + step < cuts.size(); step *= 2) {
-    if (!fits(good + step)) { bad = good + step; break; }
-    good += step;
+  auto fits = [&](std::size_t k) { return metrics_.measure(s.text.substr(begin, cut(k) - begin), s.font).cx <= room; };
+  std::size_t good = 0, bad = 0;
+  for (std::size_t step = 1;; step *= 2) {
+    bad = good + step;
+    if (!fits(bad)) break;
+    good = bad;
+    if (cut(good) == end) return end;
   }
   while (bad - good > 1) {
     std::size_t mid = good + (bad - good) / 2;
     (fits(mid) ? good : bad) = mid;
   }
-  return cuts[good];
+  return cut(good);
 }
 
 // One word longer than the line is cut where it no longer fits, never inside a cluster.
