@@ -219,6 +219,29 @@ TEST_F(ShapedTextTest, RunsInFallbackFacesShareTheBaseline) {
   EXPECT_NEAR(bottomOfInk(layout.pieces()[0].box), bottomOfInk(layout.pieces()[1].box), 1);
 }
 
+TEST_F(ShapedTextTest, WrappedLinesNeverStartWithAMark) {
+  // Thai without blanks and Devanagari with its vowel signs, in a box a few letters wide: the
+  // lines hold whole clusters, and together they are the text.
+  auto isMark = [](char32_t c) {
+    return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) ||
+           (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) || (c >= 0x0951 && c <= 0x0957);
+  };
+  for (const char* text : {"โปรแกรมติดตั้งจะดาวน์โหลดเวอร์ชันล่าสุด", "इंस्टॉलरसर्वरसेनवीनतमसंस्करणडाउनलोडकरताहै"}) {
+    ui::FontTable fonts;
+    ui::TextStyle style;
+    style.wordBreak = true;
+    ui::TextLayout layout(ui::RichText::plain(text), fonts, ui::FontSpec{0, "Tahoma", 18}, host_->metrics(), 60, style);
+    layout.placeIn({0, 0, 60, 1000});
+    std::string joined;
+    ASSERT_GT(layout.pieces().size(), 2u) << text;
+    for (const auto& p : layout.pieces()) {
+      EXPECT_FALSE(isMark(platform::win32::widen(p.text).front())) << "a line starts inside a cluster: " << p.text;
+      joined += p.text;
+    }
+    EXPECT_EQ(joined, text);
+  }
+}
+
 TEST_F(ShapedTextTest, GlyphsCarryAlphaOnTransparentWindows) {
   auto drawn = paint("DejaVu Sans", 18, "Install ثبّت", Gdiplus::Color(0, 0, 0, 0));
   int solid = 0;
