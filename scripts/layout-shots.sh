@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Screenshots of the skin layouts in English, Japanese and Arabic, made by the Windows build of
-# the layout viewer under Wine on a private Xvfb display.
+# Screenshots of the skin layouts in English, Japanese, Arabic, Hindi and Thai, made by the
+# Windows build of the layout viewer under Wine on a private Xvfb display. The shipped
+# configuration does not offer Thai, so the Thai shots use a copy of the package whose language
+# list does.
 #
 #   scripts/layout-shots.sh [build/windows] [docs/screenshots]
 #
@@ -41,11 +43,26 @@ shot() {  # name, then viewer arguments
   echo "$out/$name.png"
 }
 
-# Language and its item in the language box.
-for entry in english:0 japanese:1 arabic:8; do
+# The package with Thai in its language list.
+thai_package=$(mktemp -d)/skin-thai.zip
+python3 - "$build/skin.zip" "$thai_package" <<'PY'
+import sys, zipfile
+src, dst = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)
+        if item.filename.lower().endswith("configure/configure.xml"):
+            data = data.replace(b'#tr#hi"', b'#tr#hi#th"')
+        zout.writestr(item, data)
+PY
+
+# Language, its item in the language box, and the package it needs.
+for entry in english:0 japanese:1 arabic:8 hindi:15 thai:16; do
   lang=${entry%:*}
   file="language\\language_$lang.xml"
-  main=(--layout InstallMainWnd.xml --lang "$file" --text extra_text= --select "language_combox=${entry#*:}"
+  package=()
+  [ "$lang" = thai ] && package=(--package "$(winpath "$thai_package")")
+  main=("${package[@]}" --layout InstallMainWnd.xml --lang "$file" --text extra_text= --select "language_combox=${entry#*:}"
         --text 'install_file_path_edit=C:\Program Files\Zelvik')
   # The package carries three banner pictures; the window drops the other two dots.
   banner=(--hide image_option_4 --hide image_option_5)
@@ -56,7 +73,7 @@ for entry in english:0 japanese:1 arabic:8; do
   shot "success-$lang" "${main[@]}" --height 371 --tab page_layout=1
   shot "failure-$lang" "${main[@]}" --height 371 --tab page_layout=1 --hide layout_install_ok \
     --show layout_install_fail
-  shot "messagebox-$lang" --layout MessageBox.xml --lang "$file" --msgtext msg_describe=CancelDesText \
+  shot "messagebox-$lang" "${package[@]}" --layout MessageBox.xml --lang "$file" --msgtext msg_describe=CancelDesText \
     --msgtext msg_question=CancelQueText --msgtext btn_yes=ContinueText --msgtext btn_no=CancelText
   shot "animation-$lang" --layout transWnd.xml
 done

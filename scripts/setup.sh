@@ -16,6 +16,7 @@ NATIVE_PKGS=(build-essential cmake ninja-build ccache pkg-config clang libclang-
   nginx-light aria2 curl osslsigncode openssl zip unzip python3 file binutils python3-pil time)
 WIN_PKGS=(g++-mingw-w64-i686 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
   wine wine32:i386 fonts-wine fonts-liberation fonts-wqy-microhei fonts-arabeyes
+  fonts-lohit-deva fonts-thai-tlwg
   libfreetype6:i386 libfontconfig1:i386 libgnutls30:i386 libxrender1:i386 libxrandr2:i386
   libxi6:i386 libxcursor1:i386 libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386
   xvfb xauth imagemagick)

@@ -111,7 +111,7 @@ void Combo::paint(Canvas& canvas, const Rect& dirty) {
     TextLayout layout(RichText::plain(sel->text()), fonts, fonts.byId(look_.font), canvas, box.width(), style);
     layout.placeIn(box);
     for (const auto& p : layout.pieces())
-      canvas.drawString({p.box.left, p.box.top}, p.text, p.font, look_.textColor, false);
+      canvas.drawString({p.box.left, p.box.top}, p.text, p.font, look_.textColor, false, p.rightToLeft());
   }
   canvas.popClip();
 }

@@ -4,6 +4,7 @@
 
 #include "toolkit/AttributeParser.h"
 #include "toolkit/PaintManager.h"
+#include "toolkit/Toolkit.h"
 
 namespace ui {
 
@@ -59,7 +60,7 @@ int Label::linkCount() const {
 TextLayout Label::layoutText(TextMetrics& metrics) const {
   const FontTable& fonts = manager() ? manager()->fonts() : PaintManager::emptyFonts();
   Rect box = textBox();
-  TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), style_);
+  TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), textStyle());
   layout.placeIn(box);
   return layout;
 }
@@ -70,17 +71,23 @@ Size Label::estimateSize(Size available) {
   const FontTable& fonts = manager()->fonts();
   TextMetrics& metrics = manager()->metrics();
   if (autoWidth_) {
-    TextStyle oneLine = style_;
+    TextStyle oneLine = textStyle();
     oneLine.wordBreak = false;
     TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, 0, oneLine);
     size.cx = clampWidth(layout.extent().cx + textPadding_.left + textPadding_.right);
   }
   if (autoHeight_) {
     int width = (size.cx ? size.cx : available.cx) - textPadding_.left - textPadding_.right;
-    TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, std::max(1, width), style_);
+    TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, std::max(1, width), textStyle());
     size.cy = clampHeight(layout.extent().cy + textPadding_.top + textPadding_.bottom);
   }
   return size;
+}
+
+TextStyle Label::textStyle() const {
+  TextStyle style = style_;
+  style.rightToLeft = Toolkit::rightToLeft();
+  return style;
 }
 
 Color Label::currentTextColor() const {
@@ -103,7 +110,7 @@ void Label::drawLayout(Canvas& canvas, const TextLayout& layout) {
       c = piece.link == hotLink_ ? manager()->linkHoverColor() : manager()->linkColor();
       underline = underline || piece.link == hotLink_;
     }
-    canvas.drawString({piece.box.left, piece.box.top}, piece.text, piece.font, c, underline);
+    canvas.drawString({piece.box.left, piece.box.top}, piece.text, piece.font, c, underline, piece.rightToLeft());
   }
 }
 

@@ -23,7 +23,8 @@ public:
   const Rect& textPadding() const { return textPadding_; }
   bool showHtml() const { return showHtml_; }
   bool autoCalcWidth() const { return autoWidth_; }
-  const TextStyle& textStyle() const { return style_; }
+  // The layout's text style; right to left when the language reads that way.
+  TextStyle textStyle() const;
   // The text as it is laid out inside the control now (or inside `box`).
   TextLayout layoutText(TextMetrics& metrics) const;
   // Parsed once per change of the text or of showhtml.

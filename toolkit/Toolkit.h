@@ -40,6 +40,9 @@ public:
   // decoded once and kept; `reload` reads a file that changed again. False when the file is no
   // picture, which then draws nothing.
   static bool loadImageFile(const std::string& path, bool reload = false);
+  // The language reads right to left: every paragraph of a text control starts at the right.
+  static void setRightToLeft(bool rightToLeft);
+  static bool rightToLeft();
   // Frees the pictures, closes the package, forgets the creators and the backend.
   static void terminate();
 

@@ -53,13 +53,14 @@ void RecordingCanvas::drawImage(const Image& image, const Rect& dest, const Rect
 }
 
 void RecordingCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font,
-                                 Color c, bool) {
+                                 Color c, bool, bool rightToLeft) {
   DrawOp op;
   op.kind = DrawOp::Kind::String;
   Size s = measure(utf8, font);
   op.rect = {topLeft.x, topLeft.y, topLeft.x + s.cx, topLeft.y + s.cy};
   op.text = std::string(utf8);
   op.color = c;
+  op.rightToLeft = rightToLeft;
   record(std::move(op));
 }
 

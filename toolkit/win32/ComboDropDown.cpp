@@ -191,7 +191,7 @@ void ComboDropDown::paint(HDC dc) {
       TextLayout layout(RichText::plain(item->text()), fonts, fonts.byId(look.font), canvas, box.width(), style);
       layout.placeIn(box);
       Color c = selected ? look.selectedTextColor : i == hot ? look.hotTextColor : look.textColor;
-      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false);
+      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false, p.rightToLeft());
     }
     if (list_->hasScrollBar()) {
       canvas.fillRect({rowWidth, 0, width_, height}, 0xFFF0F0F0);

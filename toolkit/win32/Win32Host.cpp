@@ -17,9 +17,7 @@ Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr);
   fonts_ = std::make_unique<FontCache>();
-  measureBitmap_ = std::make_unique<Gdiplus::Bitmap>(1, 1, PixelFormat32bppARGB);
-  measureGraphics_ = std::make_unique<Gdiplus::Graphics>(measureBitmap_.get());
-  measureGraphics_->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  metrics_ = std::make_unique<UniscribeMetrics>(*fonts_);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &Win32Host::dispatcherProc;
@@ -42,8 +40,7 @@ Win32Host::~Win32Host() {
   dispatcher_ = nullptr;
   timers_.clear();
   retired_.clear();
-  measureGraphics_.reset();
-  measureBitmap_.reset();
+  metrics_.reset();
   fonts_.reset();
   if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
 }
@@ -58,12 +55,6 @@ std::unique_ptr<NativeWindow> Win32Host::createWindow(WindowBase& window, Native
 std::shared_ptr<Image> Win32Host::decodeImage(const std::string& bytes, std::optional<Color> mask) {
   return GdiplusImage::decode(bytes, mask);
 }
-
-Size Win32Host::measure(std::string_view utf8, const FontSpec& font) {
-  return GdiplusCanvas::measureWith(*measureGraphics_, *fonts_, utf8, font);
-}
-
-int Win32Host::lineHeight(const FontSpec& font) { return measure("Ag", font).cy; }
 
 LRESULT CALLBACK Win32Host::dispatcherProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {

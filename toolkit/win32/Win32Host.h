@@ -12,10 +12,11 @@
 
 #include "toolkit/Host.h"
 #include "toolkit/win32/FontCache.h"
+#include "toolkit/win32/UniscribeMetrics.h"
 
 namespace ui {
 
-class Win32Host : public Host, public TextMetrics {
+class Win32Host : public Host {
 public:
   explicit Win32Host(HINSTANCE instance);
   ~Win32Host() override;
@@ -24,7 +25,7 @@ public:
                                              const std::string& className, const std::string& title,
                                              WindowStyle style, const Rect& bounds) override;
   std::shared_ptr<Image> decodeImage(const std::string& bytes, std::optional<Color> mask) override;
-  TextMetrics& metrics() override { return *this; }
+  TextMetrics& metrics() override { return *metrics_; }
   TimerId startTimer(int periodMs, std::function<void()> fire) override;
   void stopTimer(TimerId id) override;
   int runMessageLoop() override;
@@ -33,9 +34,6 @@ public:
   void retire(std::unique_ptr<NativeWindow> native) override;
   bool isUiThread() const override { return GetCurrentThreadId() == uiThread_; }
   bool postTask(std::function<void()> task) override;
-
-  Size measure(std::string_view utf8, const FontSpec& font) override;
-  int lineHeight(const FontSpec& font) override;
 
   HINSTANCE instance() const { return instance_; }
   FontCache& fonts() { return *fonts_; }
@@ -49,8 +47,7 @@ private:
   HINSTANCE instance_;
   ULONG_PTR gdiplusToken_ = 0;
   std::unique_ptr<FontCache> fonts_;
-  std::unique_ptr<Gdiplus::Bitmap> measureBitmap_;
-  std::unique_ptr<Gdiplus::Graphics> measureGraphics_;
+  std::unique_ptr<UniscribeMetrics> metrics_;
   DWORD uiThread_ = GetCurrentThreadId();
   // Message-only window of the UI thread: its timers fire in every loop of that thread, and
   // other threads wake it for their tasks.

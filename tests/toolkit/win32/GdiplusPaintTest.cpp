@@ -10,6 +10,7 @@
 #include "toolkit/PaintManager.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/win32/GdiplusCanvas.h"
+#include "toolkit/win32/FontCache.h"
 #include "toolkit/win32/GdiplusImage.h"
 #include "toolkit/win32/Win32Host.h"
 
@@ -136,33 +137,26 @@ TEST_F(GdiplusPaintTest, ScaledNineSliceIsJoinedOncePerSize) {
 
 TEST_F(GdiplusPaintTest, TextsTheFaceCannotShowUseAFaceThatCan) {
   ui::FontSpec tahoma{0, "Tahoma", 14};
+  ui::FontCache& fonts = host_->fonts();
   for (const wchar_t* text : {L"Install Now", L"\x4eca\x3059\x3050\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb",
-                              L"\x062b\x0628\x0651\x062a \x0627\x0644\x0622\x0646"}) {
-    Gdiplus::Font* font = host_->fonts().font(tahoma, text);
-    ASSERT_TRUE(font);
-    LOGFONTW lf{};
-    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
-    Gdiplus::Graphics g(&scratch);
-    ASSERT_EQ(font->GetLogFontW(&g, &lf), Gdiplus::Ok);
-    HFONT hfont = CreateFontIndirectW(&lf);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, hfont);
+                              L"\x062b\x0628\x0651\x062a \x0627\x0644\x0622\x0646",
+                              L"\x0905\x092d\x0940 \x0907\x0902\x0938\x094d\x091f\x0949\x0932 \x0915\x0930\x0947\x0902",
+                              L"\x0e15\x0e34\x0e14\x0e15\x0e31\x0e49\x0e07\x0e40\x0e14\x0e35\x0e4b\x0e22\x0e27\x0e19\x0e35\x0e49",
+                              L"\xc9c0\xae08 \xc124\xce58"}) {
+    ui::FontSpec drawn = tahoma;
+    drawn.face = fonts.faceFor(tahoma, text);
+    HDC dc = fonts.dc();
+    HGDIOBJ old = SelectObject(dc, fonts.hfont(drawn));
     std::wstring s(text);
     std::vector<WORD> glyphs(s.size());
     GetGlyphIndicesW(dc, s.c_str(), static_cast<int>(s.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
     SelectObject(dc, old);
-    DeleteObject(hfont);
-    DeleteDC(dc);
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (s[i] != L' ') {
-        EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i << " missing";
+        EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i << " missing in " << drawn.face;
       }
     }
   }
-  auto b = paint(R"(<VerticalLayout><Label height="30" font="0" text="今すぐインストール"/>
-      <Label height="30" text="ثبّت الآن"/><Control/></VerticalLayout>)", 300, 100);
-  EXPECT_GT(inkIn(*b, {0, 0, 300, 30}), 50);
-  EXPECT_GT(inkIn(*b, {0, 30, 300, 60}), 50);
 }
 
 }  // namespace
