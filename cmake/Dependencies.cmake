@@ -24,8 +24,11 @@ if(WIN32)
     IMPORTED_LOCATION ${INSTALLER_DEPS_CACHE}/curl/lib/libcurl.a
     INTERFACE_INCLUDE_DIRECTORIES ${INSTALLER_DEPS_CACHE}/curl/include
     INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
-  target_link_libraries(deps::curl INTERFACE deps::zlib ws2_32 crypt32 bcrypt secur32 iphlpapi
-    wldap32 normaliz Threads::Threads)
+  foreach(dll crypt32 bcrypt secur32 iphlpapi)
+    delay_load_library(${dll})
+  endforeach()
+  target_link_libraries(deps::curl INTERFACE deps::zlib ws2_32 delay::crypt32 delay::bcrypt
+    delay::secur32 delay::iphlpapi wldap32 normaliz Threads::Threads)
 
   add_library(deps::tinyxml2 STATIC IMPORTED)
   set_target_properties(deps::tinyxml2 PROPERTIES

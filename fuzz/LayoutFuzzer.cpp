@@ -1,9 +1,12 @@
-// Any bytes as a layout: read it, lay it out, paint it, click around in it.
+// Any bytes as a layout: read it, lay it out, paint it, click around in it. The input lies in a
+// small package beside files it can include (itself among them) and pictures it can name.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "src/Common/CustomControls.h"
+#include "tests/support/TinyPicture.h"
+#include "tests/support/ZipBuilder.h"
 #include "toolkit/LayoutBuilder.h"
 #include "toolkit/PaintManager.h"
 #include "toolkit/Toolkit.h"
@@ -12,10 +15,27 @@
 
 namespace {
 
+const char* kPart = R"(<Window><Font id="1" name="Tahoma" size="13"/>
+  <Default name="Button" value="height=&quot;20&quot; bkimage=&quot;skin\pic.png&quot;"/>
+  <HorizontalLayout name="part"><Button text="{a}x{/a}" showhtml="true"/>
+  <Include source="layout.xml"/></HorizontalLayout></Window>)";
+
 bool setUp() {
   ui::Toolkit::setHost(std::make_unique<ui::HeadlessHost>());
   registerCustomControls();
   return true;
+}
+
+void usePackage(std::string layout) {
+  using M = ZipBuilder::Method;
+  BuiltZip zip = ZipBuilder()
+                     .add("layout.xml", std::move(layout), M::Stored)
+                     .add("part.xml", kPart, M::Stored)
+                     .add("skin/pic.png", tinyPng(40, 20), M::Stored)
+                     .add("skin/strip.png", tinyPng(80, 20), M::Stored)
+                     .add("skin/bad.png", "not a picture", M::Stored)
+                     .build();
+  ui::Toolkit::setPackage(ZipPackage::open(zip.bytes, true));
 }
 
 }  // namespace
@@ -23,10 +43,10 @@ bool setUp() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = setUp();
   (void)ready;
-  std::string xml(reinterpret_cast<const char*>(data), size);
+  usePackage(std::string(reinterpret_cast<const char*>(data), size));
   ui::PaintManager pm;
   ui::LayoutBuilder builder(&pm);
-  auto root = builder.loadText(xml);
+  auto root = builder.load("layout.xml");
   if (!root) return 0;
   pm.setRoot(std::move(root));
   ui::Size size2 = pm.window().size;

@@ -1,6 +1,7 @@
 #pragma once
 // A named lock that marks one running instance. On Windows a named mutex; on Linux an flock on a
-// file named after the lock, which the kernel releases when the holder dies.
+// file named after the lock in a folder of this user's own, which the kernel releases when the
+// holder dies.
 #include <string>
 
 namespace platform {
@@ -19,8 +20,11 @@ public:
   Result create(const std::string& name);
   // Gives the lock up and closes it.
   void release();
+  // Why the last create() failed.
+  const std::string& error() const { return error_; }
 
 private:
+  std::string error_;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else

@@ -15,12 +15,15 @@ public:
   ~NamedMutex();
 
   bool valid() const;
+  // Why the mutex could not be opened (empty while valid()).
+  const std::string& error() const { return error_; }
   void lock();
   void unlock();
 
 private:
   // Threads of this process queue here first: a flock is held per open file, not per thread.
   std::mutex local_;
+  std::string error_;
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else

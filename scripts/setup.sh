@@ -14,8 +14,9 @@ NATIVE_PKGS=(build-essential cmake ninja-build ccache pkg-config clang libclang-
   libcurl4-openssl-dev libtinyxml2-dev libjsoncpp-dev libeasyloggingpp-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
   nginx-light aria2 curl osslsigncode openssl zip unzip python3 file binutils python3-pil time)
-WIN_PKGS=(g++-mingw-w64-i686 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev
+WIN_PKGS=(g++-mingw-w64-i686 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev autoconf automake libtool
   wine wine32:i386 fonts-wine fonts-liberation fonts-wqy-microhei fonts-arabeyes
+  fonts-lohit-deva fonts-thai-tlwg
   libfreetype6:i386 libfontconfig1:i386 libgnutls30:i386 libxrender1:i386 libxrandr2:i386
   libxi6:i386 libxcursor1:i386 libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386
   xvfb xauth imagemagick)

@@ -64,6 +64,7 @@ run_fuzzers() {
     mkdir -p "$corpus"
     [ -f "fuzz/seeds/$name.txt" ] && cp "fuzz/seeds/$name.txt" "$corpus/seed"
     [ -d "fuzz/seeds/$name" ] && cp fuzz/seeds/"$name"/* "$corpus/"
+    [ "$name" = fuzz_layout ] && cp skin/*.xml "$corpus/"
     [ "$name" = fuzz_zip_package ] && cp "$seeds" "$corpus/skin.zip"
     # UBSan stops at its first report (the preset builds without recovery as well), so undefined
     # behaviour ends the run with an error and a reproducer, as ASan does.

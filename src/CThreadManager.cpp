@@ -5,7 +5,10 @@
 #include <chrono>
 
 CThreadManager::CThreadManager()
-    : sharedMutex_(std::make_shared<platform::NamedMutex>("mutex_for_downloadthread")) {}
+    : sharedMutex_(std::make_shared<platform::NamedMutex>("mutex_for_downloadthread")) {
+  // Without it the writes of this process still take turns, but not with other processes.
+  if (!sharedMutex_->valid()) LOG(WARNING) << "write mutex unavailable: " << sharedMutex_->error();
+}
 
 void CThreadManager::adopt(const std::shared_ptr<CThread>& thread) {
   if (thread->init() != 1) return;

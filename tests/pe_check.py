@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the shape of the Windows installer executable: a 32-bit PE with the GUI subsystem,
 the package zip as resource "ZIPRES" 138 (language 2052), icon group 143, a version resource,
-and a manifest that asks for administrator rights, Common Controls 6 and UTF-8.
+a manifest that asks for administrator rights, Common Controls 6 and UTF-8, and an import
+table that names only DLLs the loader takes from the system folder whatever the search order
+(every other DLL is delay-loaded, after the entry has restricted the search to that folder).
 
 usage: pe_check.py installer.exe skin.zip [exported names...]
 """
@@ -9,6 +11,16 @@ import struct
 import sys
 
 RT_ICON_GROUP, RT_VERSION, RT_MANIFEST = 14, 16, 24
+
+# DLLs that are KnownDLLs on every Windows from 7 on, or that the loader maps before anything
+# else (ntdll, kernelbase): an elevated program started from a download folder may import
+# them at load time, because a copy planted beside it is never looked at.
+KNOWN_DLLS = {
+    "advapi32.dll", "clbcatq.dll", "comdlg32.dll", "difxapi.dll", "gdi32.dll", "imagehlp.dll",
+    "imm32.dll", "kernel32.dll", "kernelbase.dll", "msctf.dll", "msvcrt.dll", "normaliz.dll",
+    "nsi.dll", "ntdll.dll", "ole32.dll", "oleaut32.dll", "psapi.dll", "rpcrt4.dll", "sechost.dll",
+    "setupapi.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "wldap32.dll", "ws2_32.dll",
+}
 
 
 class Pe:
@@ -63,6 +75,23 @@ class Pe:
         walk(0, ())
         return out
 
+    def cstring(self, rva):
+        start = self.at(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode()
+
+    def imported_dlls(self):
+        """Names of the DLLs in the import table, which the loader loads before the entry runs."""
+        rva, size = self.dirs[1]
+        if not size:
+            return []
+        off, names = self.at(rva), []
+        while True:
+            desc = self.data[off:off + 20]
+            if len(desc) < 20 or not any(desc):
+                return names
+            names.append(self.cstring(struct.unpack_from("<I", desc, 12)[0]))
+            off += 20
+
     def exports(self):
         rva, size = self.dirs[0]
         if not size:
@@ -94,10 +123,14 @@ def main(exe, zip_path, *exports):
                    'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
                    '<activeCodePage', '>UTF-8</activeCodePage>'):
         check(needle in manifest.replace("\n", " ").replace("  ", " "), "manifest lacks " + needle)
+    planted = sorted(d for d in pe.imported_dlls() if d.lower() not in KNOWN_DLLS)
+    check(not planted, "imported at load time, searched beside the executable first: " +
+          ", ".join(planted))
     missing = set(exports) - pe.exports()
     check(not missing, "not exported: " + ", ".join(sorted(missing)))
     for f in failures:
         print("FAIL:", f)
+    print("imports:", ", ".join(pe.imported_dlls()))
     print("%s: %d checks failed" % (exe, len(failures)))
     return 1 if failures else 0
 

@@ -46,6 +46,12 @@ bool Combo::addAt(Control* control, int index) {
   return true;
 }
 
+void Combo::itemRemoved(int index) {
+  if (index < 0 || index == current_) current_ = -1;
+  else if (index < current_) --current_;
+  invalidate();
+}
+
 ListLabelElement* Combo::item(int index) const {
   Control* c = itemAt(index);
   return c ? static_cast<ListLabelElement*>(c->getInterface("ListLabelElement")) : nullptr;
@@ -60,6 +66,12 @@ bool Combo::selectItem(int index, bool notify) {
   invalidate();
   if (notify && manager() && old != index)
     manager()->sendNotify(this, "itemselect", static_cast<std::uintptr_t>(index), old);
+  return true;
+}
+
+bool Combo::chooseItem(int index) {
+  if (!selectItem(index, true)) return false;
+  if (manager()) manager()->sendNotify(this, "itemactivate", static_cast<std::uintptr_t>(index));
   return true;
 }
 
@@ -99,7 +111,7 @@ void Combo::paint(Canvas& canvas, const Rect& dirty) {
     TextLayout layout(RichText::plain(sel->text()), fonts, fonts.byId(look_.font), canvas, box.width(), style);
     layout.placeIn(box);
     for (const auto& p : layout.pieces())
-      canvas.drawString({p.box.left, p.box.top}, p.text, p.font, look_.textColor, false);
+      canvas.drawString({p.box.left, p.box.top}, p.text, p.font, look_.textColor, false, p.rightToLeft());
   }
   canvas.popClip();
 }

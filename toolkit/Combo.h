@@ -1,6 +1,7 @@
 #pragma once
 // A combo box: shows the selected item and opens a drop-down list of its ListLabelElement
-// children. Choosing an item sends "itemselect" (wParam new index, lParam old index).
+// children. Choosing an item sends "itemselect" (wParam new index, lParam old index) and
+// "itemactivate".
 #include "toolkit/Container.h"
 #include "toolkit/TextLayout.h"
 
@@ -31,6 +32,9 @@ public:
   ListLabelElement* item(int index) const;
   // notify false selects without a notification. False for an index without an item.
   bool selectItem(int index, bool notify = true);
+  // The user picked the item in the list (a click or Enter): "itemselect" when the selection
+  // changes, then "itemactivate" (wParam the index).
+  bool chooseItem(int index);
   Size dropBoxSize() const { return dropBox_; }
   const ComboItemLook& itemLook() const { return look_; }
 
@@ -38,6 +42,10 @@ public:
   Control* findAt(Point p) override;
   bool activate() override;
   void paint(Canvas& canvas, const Rect& dirty) override;
+
+protected:
+  // The selection stays on its item; removing that item leaves nothing selected.
+  void itemRemoved(int index) override;
 
 private:
   int current_ = -1;

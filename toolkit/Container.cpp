@@ -49,12 +49,14 @@ bool Container::remove(Control* control) { return removeAt(indexOf(control)); }
 bool Container::removeAt(int index) {
   if (index < 0 || index >= count()) return false;
   items_.erase(items_.begin() + index);
+  itemRemoved(index);
   needUpdate();
   return true;
 }
 
 void Container::removeAll() {
   items_.clear();
+  itemRemoved(-1);
   needUpdate();
 }
 
@@ -62,6 +64,7 @@ Control* Container::detach(int index) {
   if (index < 0 || index >= count()) return nullptr;
   Control* c = items_[index].release();
   items_.erase(items_.begin() + index);
+  itemRemoved(index);
   c->setManager(nullptr, nullptr);
   needUpdate();
   return c;
@@ -143,12 +146,12 @@ void Container::moveBy(int dx, int dy) {
 void Container::paint(Canvas& canvas, const Rect& dirty) {
   if (rect_.intersect(dirty).empty()) return;
   Control::paint(canvas, dirty);
-  canvas.pushClip(rect_);
+  if (!noClip()) canvas.pushClip(rect_);
   for (auto& item : items_)
     if (item->isVisible() && !item->isFloat()) item->paint(canvas, dirty);
   for (auto& item : items_)
     if (item->isVisible() && item->isFloat()) item->paint(canvas, dirty);
-  canvas.popClip();
+  if (!noClip()) canvas.popClip();
 }
 
 }  // namespace ui

@@ -45,6 +45,8 @@ protected:
   // The inner area: position minus inset.
   Rect innerRect() const { return rect_.deflate(inset_); }
   void placeFloat(Control& child);
+  // A child at `index` left the list (-1: all of them).
+  virtual void itemRemoved(int) {}
   // Places a non-floating child inside `cell`, honouring its fixed size and padding.
   void placeInCell(Control& child, const Rect& cell);
   std::vector<std::unique_ptr<Control>> items_;

@@ -57,6 +57,7 @@ void Control::setAttribute(std::string_view name, std::string_view value) {
   else if (name == "bordersize") { if (auto v = num()) borderSize_ = std::clamp(*v, 0, 100); }
   else if (name == "borderround") { if (auto s = AttributeParser::size(value)) borderRound_ = *s; }
   else if (name == "cursor") cursor_ = std::string(value);
+  else if (name == "noclip") { if (auto b = AttributeParser::boolean(value)) noClip_ = *b; }
 }
 
 void Control::setText(std::string text) {
@@ -121,13 +122,13 @@ Control* Control::findAt(Point p) {
 
 void Control::paint(Canvas& canvas, const Rect& dirty) {
   if (rect_.intersect(dirty).empty()) return;
-  canvas.pushClip(rect_);
+  if (!noClip_) canvas.pushClip(rect_);
   paintBkColor(canvas);
   paintBkImage(canvas);
   paintStatusImage(canvas);
   paintText(canvas);
   paintBorder(canvas);
-  canvas.popClip();
+  if (!noClip_) canvas.popClip();
 }
 
 void Control::paintBkColor(Canvas& canvas) {

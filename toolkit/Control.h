@@ -45,6 +45,8 @@ public:
   virtual void setEnabled(bool enabled);
   bool isMouseEnabled() const { return mouse_; }
   bool isFloat() const { return float_; }
+  // Paints beyond its own rectangle (children too); its parent's area still clips it.
+  bool noClip() const { return noClip_; }
 
   // Geometry. A fixed size of 0 means "take what the parent gives".
   int fixedWidth() const { return width_; }
@@ -86,6 +88,9 @@ public:
   const std::string& cursor() const { return cursor_; }
 
   virtual void onEvent(const Event& e);
+  // The mouse wheel over the control (delta 120 per notch, positive away from the user); true
+  // when it scrolled. The paint manager offers it to the parents until one takes it.
+  virtual bool wheel(int) { return false; }
   // What a click on the control does; true when it handled it.
   virtual bool activate();
   bool setTimer(int id, int elapseMs);
@@ -118,6 +123,7 @@ private:
   bool enabled_ = true;
   bool mouse_ = true;
   bool float_ = false;
+  bool noClip_ = false;
   unsigned floatAlign_ = 0;
   Rect floatPos_;
   Rect padding_;

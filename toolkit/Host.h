@@ -59,9 +59,21 @@ public:
   virtual std::shared_ptr<Image> decodeImage(const std::string& bytes, std::optional<Color> mask) = 0;
   virtual TextMetrics& metrics() = 0;
 
-  // Calls fire every periodMs on the UI thread until stopped.
+  // Calls fire every periodMs on the UI thread until stopped. UI thread only: other threads go
+  // through WindowBase::SetTimer / KillTimer, which hand the request over.
   virtual TimerId startTimer(int periodMs, std::function<void()> fire) = 0;
   virtual void stopTimer(TimerId id) = 0;
+
+  // The thread that created the host and runs its loops; only it touches windows and controls.
+  virtual bool isUiThread() const = 0;
+  // Any thread: runs the task on the UI thread at its next loop turn, in posting order with the
+  // posted messages. False when the host no longer takes tasks; a task that never runs is
+  // destroyed without being called.
+  virtual bool postTask(std::function<void()> task) = 0;
+  // Any thread: runs the call on the UI thread and waits until it has returned (directly when
+  // already on it). False when it could not run. The UI thread must not be waiting for the
+  // caller meanwhile.
+  bool callOnUiThread(const std::function<void()>& call);
 
   // Runs until quitMessageLoop; returns its code.
   virtual int runMessageLoop() = 0;

@@ -1,7 +1,10 @@
 #include "toolkit/Label.h"
 
+#include <algorithm>
+
 #include "toolkit/AttributeParser.h"
 #include "toolkit/PaintManager.h"
+#include "toolkit/Toolkit.h"
 
 namespace ui {
 
@@ -27,7 +30,7 @@ void Label::setAttribute(std::string_view name, std::string_view value) {
   } else if (name == "textpadding") { if (auto r = AttributeParser::rect(value)) { textPadding_ = *r; needUpdate(); } }
   else if (name == "wordbreak" || name == "multiline") flag(style_.wordBreak);
   else if (name == "endellipsis") flag(style_.endEllipsis);
-  else if (name == "showhtml") flag(showHtml_);
+  else if (name == "showhtml") { flag(showHtml_); textChanged(); }
   else if (name == "autocalcwidth") flag(autoWidth_);
   else if (name == "autocalcheight") flag(autoHeight_);
   else Control::setAttribute(name, value);
@@ -36,17 +39,28 @@ void Label::setAttribute(std::string_view name, std::string_view value) {
 void Label::setText(std::string text) {
   bool sizeFollowsText = autoWidth_ || autoHeight_;
   Control::setText(std::move(text));
+  textChanged();
   if (sizeFollowsText) needUpdate();
 }
 
-std::vector<TextRun> Label::runs() const {
-  return showHtml_ ? RichText::parse(text()) : RichText::plain(text());
+const std::vector<TextRun>& Label::runs() const {
+  if (!runsValid_) {
+    runs_ = showHtml_ ? RichText::parse(text()) : RichText::plain(text());
+    runsValid_ = true;
+  }
+  return runs_;
+}
+
+int Label::linkCount() const {
+  int n = 0;
+  for (const auto& r : runs()) n = std::max(n, r.link + 1);
+  return n;
 }
 
 TextLayout Label::layoutText(TextMetrics& metrics) const {
   const FontTable& fonts = manager() ? manager()->fonts() : PaintManager::emptyFonts();
-  Rect box = rect_.deflate(textPadding_);
-  TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), style_);
+  Rect box = textBox();
+  TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, box.width(), textStyle());
   layout.placeIn(box);
   return layout;
 }
@@ -57,26 +71,37 @@ Size Label::estimateSize(Size available) {
   const FontTable& fonts = manager()->fonts();
   TextMetrics& metrics = manager()->metrics();
   if (autoWidth_) {
-    TextStyle oneLine = style_;
+    TextStyle oneLine = textStyle();
     oneLine.wordBreak = false;
     TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, 0, oneLine);
     size.cx = clampWidth(layout.extent().cx + textPadding_.left + textPadding_.right);
   }
   if (autoHeight_) {
     int width = (size.cx ? size.cx : available.cx) - textPadding_.left - textPadding_.right;
-    TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, std::max(1, width), style_);
+    TextLayout layout(runs(), fonts, fonts.byId(font_), metrics, std::max(1, width), textStyle());
     size.cy = clampHeight(layout.extent().cy + textPadding_.top + textPadding_.bottom);
   }
   return size;
+}
+
+TextStyle Label::textStyle() const {
+  TextStyle style = style_;
+  style.rightToLeft = Toolkit::rightToLeft();
+  return style;
 }
 
 Color Label::currentTextColor() const {
   return isEnabled() ? textColor_ : disabledTextColor_;
 }
 
+Rect Label::textBox() const { return rect_.deflate(textPadding_); }
+
 void Label::paintText(Canvas& canvas) {
   if (text().empty()) return;
-  TextLayout layout = layoutText(canvas);
+  drawLayout(canvas, layoutText(canvas));
+}
+
+void Label::drawLayout(Canvas& canvas, const TextLayout& layout) {
   Color base = currentTextColor();
   for (const auto& piece : layout.pieces()) {
     Color c = piece.color.value_or(base);
@@ -85,7 +110,7 @@ void Label::paintText(Canvas& canvas) {
       c = piece.link == hotLink_ ? manager()->linkHoverColor() : manager()->linkColor();
       underline = underline || piece.link == hotLink_;
     }
-    canvas.drawString({piece.box.left, piece.box.top}, piece.text, piece.font, c, underline);
+    canvas.drawString({piece.box.left, piece.box.top}, piece.text, piece.font, c, underline, piece.rightToLeft());
   }
 }
 

@@ -71,6 +71,8 @@ std::unique_ptr<Control> LayoutBuilder::loadText(std::string_view xml) {
 }
 
 std::unique_ptr<Control> LayoutBuilder::buildDocument(std::string_view xml, std::string_view origin) {
+  includes_ = controls_ = 0;
+  tooManyControls_ = false;
   tinyxml2::XMLDocument doc;
   if (doc.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
     warnings_.push_back("unreadable layout " + std::string(origin));
@@ -153,6 +155,11 @@ void LayoutBuilder::include(std::string_view source, Container* into, int depth,
     warnings_.push_back("include too deep: " + std::string(source));
     return;
   }
+  if (includes_ >= kMaxIncludes) {
+    warnings_.push_back("too many includes: " + std::string(source));
+    return;
+  }
+  ++includes_;
   auto text = Toolkit::resources().readText(source);
   tinyxml2::XMLDocument doc;
   if (!text || doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
@@ -183,11 +190,17 @@ std::unique_ptr<Control> LayoutBuilder::buildControl(XMLElement* e, int depth) {
     warnings_.push_back("layout too deep at " + std::string(tag));
     return nullptr;
   }
+  if (controls_ >= kMaxControls) {
+    if (!tooManyControls_) warnings_.push_back("too many controls from " + std::string(tag));
+    tooManyControls_ = true;
+    return nullptr;
+  }
   std::unique_ptr<Control> c(create(tag));
   if (!c) {
     if (!isWindowLevelTag(tag)) warnings_.push_back("unknown tag " + std::string(tag));
     return nullptr;
   }
+  ++controls_;
   if (manager_)
     if (const std::string* defaults = manager_->defaultAttributes(tag)) applyAttributeList(*c, *defaults);
   for (auto* a = e->FirstAttribute(); a; a = a->Next()) c->setAttribute(a->Name(), a->Value());

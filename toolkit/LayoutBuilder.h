@@ -37,6 +37,10 @@ public:
 
   static constexpr int kMaxDepth = 64;
   static constexpr int kMaxIncludeDepth = 8;
+  // Per load, so that a file including itself many times per level cannot multiply the tree
+  // (the shipped main window has a few hundred controls and ten includes).
+  static constexpr int kMaxIncludes = 200;
+  static constexpr int kMaxControls = 5000;
 
 private:
   std::unique_ptr<Control> buildDocument(std::string_view xml, std::string_view origin);
@@ -55,6 +59,9 @@ private:
   PaintManager* manager_;
   ControlCreator windowCreator_;
   int includeDepth_ = 0;
+  int includes_ = 0;
+  int controls_ = 0;
+  bool tooManyControls_ = false;
   std::vector<std::string> warnings_;
 };
 

@@ -27,7 +27,9 @@ void Option::setManager(PaintManager* manager, Container* parent) {
 }
 
 bool Option::activate() {
+  std::shared_ptr<bool> alive = alive_;
   if (!Button::activate()) return false;
+  if (!*alive) return true;
   selected(group_.empty() ? !selected_ : true);
   return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // A button with a selected state. Options of one group exclude each other; selecting sends
 // "selectchanged" unless asked not to.
+#include <memory>
+
 #include "toolkit/Button.h"
 
 namespace ui {
 
 class Option : public Button {
 public:
+  ~Option() override { *alive_ = false; }
   std::string_view className() const override { return "OptionUI"; }
   void* getInterface(std::string_view name) override;
   void setAttribute(std::string_view name, std::string_view value) override;
@@ -29,6 +32,8 @@ private:
   std::string selectedImage_, selectedHotImage_, foreImage_;
   Color selectedBk_ = 0;
   Color selectedText_ = 0;
+  // The "click" handler may remove the option; activate looks here before going on.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ui

@@ -37,6 +37,7 @@ void collectFocusable(Control* c, std::vector<Control*>& out) {
 PaintManager::PaintManager() : fonts_(&Toolkit::sharedFonts()) {}
 
 PaintManager::~PaintManager() {
+  *alive_ = false;
   tearingDown_ = true;
   for (auto& [key, id] : timers_)
     if (Toolkit::hasHost()) Toolkit::host().stopTimer(id);
@@ -94,6 +95,13 @@ void PaintManager::updateLayout() {
 }
 
 void PaintManager::invalidate(const Rect& r) {
+  if (Toolkit::hasHost() && !Toolkit::host().isUiThread()) {
+    std::weak_ptr<bool> alive = alive_;
+    Toolkit::host().postTask([this, alive, r] {
+      if (auto a = alive.lock(); a && *a) invalidate(r);
+    });
+    return;
+  }
   if (native_) native_->invalidate(r);
 }
 
@@ -103,7 +111,7 @@ void PaintManager::paint(Canvas& canvas) {
 }
 
 bool PaintManager::setTimer(Control* control, int id, int elapseMs) {
-  if (!control || !Toolkit::hasHost() || tearingDown_) return false;
+  if (!control || !Toolkit::hasHost() || tearingDown_ || !Toolkit::host().isUiThread()) return false;
   killTimer(control, id);
   TimerKey key{control, id};
   timers_[key] = Toolkit::host().startTimer(std::max(1, elapseMs), [this, key] {
@@ -117,6 +125,14 @@ bool PaintManager::setTimer(Control* control, int id, int elapseMs) {
 }
 
 void PaintManager::killTimer(Control* control, int id) {
+  if (Toolkit::hasHost() && !Toolkit::host().isUiThread()) {
+    // Only the pointer's value is compared there: the control may be gone by then.
+    std::weak_ptr<bool> alive = alive_;
+    Toolkit::host().postTask([this, alive, control, id] {
+      if (auto a = alive.lock(); a && *a) killTimer(control, id);
+    });
+    return;
+  }
   auto it = timers_.find({control, id});
   if (it == timers_.end()) return;
   if (Toolkit::hasHost()) Toolkit::host().stopTimer(it->second);
@@ -176,6 +192,13 @@ void PaintManager::mouseMove(Point p) {
 }
 
 void PaintManager::mouseLeave() { setHot(nullptr, {}); }
+
+bool PaintManager::mouseWheel(Point p, int delta) {
+  updateLayout();
+  for (Control* c = root_ ? root_->findAt(p) : nullptr; c; c = c->parent())
+    if (c->isEnabled() && c->wheel(delta)) return true;
+  return false;
+}
 
 void PaintManager::setFocus(Control* c, Point p) {
   if (focus_ == c) return;

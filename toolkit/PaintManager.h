@@ -71,9 +71,12 @@ public:
   bool updateNeeded() const { return needUpdate_; }
   // Lays the tree out when something changed since the last pass.
   void updateLayout();
+  // Any thread: another thread's request is handed to the UI thread.
   void invalidate(const Rect& r);
   void paint(Canvas& canvas);
 
+  // Controls belong to the UI thread: setTimer from another thread is refused; killTimer is
+  // handed over.
   bool setTimer(Control* control, int id, int elapseMs);
   void killTimer(Control* control, int id);
   bool hasTimer(const Control* control, int id) const;
@@ -87,6 +90,7 @@ public:
   void mouseDown(Point p);
   void mouseUp(Point p);
   void mouseLeave();
+  bool mouseWheel(Point p, int delta);
   Control* hotControl() const { return hot_; }
   // A click on the control's centre, as the mouse would make it. False when it cannot be
   // clicked (hidden, disabled, covered).
@@ -127,6 +131,8 @@ private:
   Control* pushed_ = nullptr;
   Control* focus_ = nullptr;
   bool tearingDown_ = false;
+  // Cleared on the UI thread when the manager goes; requests from other threads check it there.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ui

@@ -1,20 +1,30 @@
 #include "toolkit/ResourceStore.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/Files.h"
 #include "toolkit/AttributeParser.h"
 #include "toolkit/Host.h"
 
 namespace ui {
 
+namespace {
+
+// Far above any banner; a larger file is not read at all.
+constexpr std::size_t kMaxPictureFile = 16 * 1024 * 1024;
+
+}  // namespace
+
 void ResourceStore::setPackage(PackageHandle package) {
   std::lock_guard guard(lock_);
   images_.clear();
+  files_.clear();
   package_ = std::move(package);
 }
 
 void ResourceStore::close() {
   std::lock_guard guard(lock_);
   images_.clear();
+  files_.clear();
   closePackage(package_);
 }
 
@@ -34,6 +44,10 @@ std::optional<std::string> ResourceStore::readText(std::string_view path) const 
 
 std::shared_ptr<Image> ResourceStore::image(Host& host, std::string_view path,
                                             std::optional<unsigned> mask) {
+  {
+    std::lock_guard guard(lock_);
+    if (auto it = files_.find(std::string(path)); it != files_.end()) return it->second;
+  }
   std::string key = platform::asciiLower(AttributeParser::normalisePath(path));
   if (mask) key += "#" + std::to_string(*mask);
   {
@@ -48,9 +62,23 @@ std::shared_ptr<Image> ResourceStore::image(Host& host, std::string_view path,
   return decoded;
 }
 
+std::shared_ptr<Image> ResourceStore::fileImage(Host& host, const std::string& path, bool reload) {
+  if (path.empty()) return nullptr;
+  if (!reload) {
+    std::lock_guard guard(lock_);
+    if (auto it = files_.find(path); it != files_.end()) return it->second;
+  }
+  auto bytes = platform::readFile(path, kMaxPictureFile);
+  std::shared_ptr<Image> decoded = bytes ? host.decodeImage(*bytes, std::nullopt) : nullptr;
+  std::lock_guard guard(lock_);
+  files_[path] = decoded;
+  return decoded;
+}
+
 void ResourceStore::dropImages() {
   std::lock_guard guard(lock_);
   images_.clear();
+  files_.clear();
 }
 
 }  // namespace ui

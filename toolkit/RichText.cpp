@@ -1,10 +1,16 @@
 #include "toolkit/RichText.h"
 
+#include <atomic>
+
 #include "toolkit/AttributeParser.h"
 
 namespace ui {
 
 namespace {
+
+// Longer than any tag ("c #8372FF", "/ p"); a brace with no closing brace this close is text,
+// so a text full of "{" parses in linear time.
+constexpr std::size_t kMaxTagBody = 32;
 
 struct State {
   std::vector<int> fonts;
@@ -20,9 +26,9 @@ public:
     std::size_t i = 0;
     while (i < s.size()) {
       if (s[i] == '{') {
-        auto close = s.find('}', i + 1);
-        if (close != std::string_view::npos && tag(s.substr(i + 1, close - i - 1))) {
-          i = close + 1;
+        auto close = s.substr(i + 1, kMaxTagBody + 1).find('}');
+        if (close != std::string_view::npos && tag(s.substr(i + 1, close))) {
+          i += close + 2;
           continue;
         }
       }
@@ -119,9 +125,16 @@ TextRun textRun(std::string text) {
   return r;
 }
 
+std::atomic<std::uint64_t> parses{0};
+
 }  // namespace
 
-std::vector<TextRun> RichText::parse(std::string_view markup) { return Parser().run(markup); }
+std::vector<TextRun> RichText::parse(std::string_view markup) {
+  ++parses;
+  return Parser().run(markup);
+}
+
+std::uint64_t RichText::parseCount() { return parses.load(); }
 
 std::vector<TextRun> RichText::plain(std::string_view text) {
   std::vector<TextRun> runs;

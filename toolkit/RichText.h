@@ -3,6 +3,7 @@
 // link, {u}{/u} underline, {p}{/p} paragraph, {n}{/n} line break. Closing tags without an
 // opening one are ignored, a blank after the slash is tolerated ("{/ p}"), and anything that is
 // not a known tag stays in the text as written.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
   // Text without the tags, line breaks as '\n'.
   static std::string stripped(std::string_view markup);
   static int linkCount(std::string_view markup);
+  // How many markup texts this process has parsed (a cache's callers check they hit it).
+  static std::uint64_t parseCount();
 };
 
 }  // namespace ui

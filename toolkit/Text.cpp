@@ -32,7 +32,7 @@ bool Text::activate() {
 }
 
 bool Text::clickLink(int k) {
-  if (!manager() || k < 0 || k >= RichText::linkCount(text())) return false;
+  if (!manager() || k < 0 || k >= linkCount()) return false;
   manager()->sendNotify(this, "link", static_cast<std::uintptr_t>(k));
   return true;
 }

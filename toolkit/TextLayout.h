@@ -1,7 +1,9 @@
 #pragma once
-// Lays text runs out in a box: word wrap, alignment, end ellipsis. Both backends use it, so link
-// hit-testing and automatic sizes follow the same lines that are painted.
+// Lays text runs out in a box: bidirectional order, word wrap at the breaks the backend
+// reports, alignment, end ellipsis. Both backends use it, so link hit-testing and automatic
+// sizes follow the same lines that are painted.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/Canvas.h"
@@ -16,6 +18,9 @@ struct TextStyle {
   Align valign = Align::Centre;
   bool wordBreak = false;
   bool endEllipsis = false;
+  // Every paragraph right to left (the language reads that way); otherwise a paragraph is
+  // right to left when its first letter with a direction is.
+  bool rightToLeft = false;
 };
 
 struct PlacedText {
@@ -25,6 +30,9 @@ struct PlacedText {
   std::optional<Color> color;
   int link = -1;
   bool underline = false;
+  int level = 0;  // bidirectional level; odd runs right to left
+  int ascent = 0;  // from the top of the box to the baseline
+  bool rightToLeft() const { return level % 2 != 0; }
 };
 
 class TextLayout {
@@ -36,24 +44,43 @@ public:
   Size extent() const { return extent_; }
   // Moves the pieces into `box` as the style aligns them.
   void placeIn(const Rect& box);
+  // Pieces line by line, each line from left to right.
   const std::vector<PlacedText>& pieces() const { return pieces_; }
   // Index of the link under p, or -1.
   int linkAt(Point p) const;
 
 private:
   struct Line {
-    std::vector<PlacedText> pieces;
+    std::vector<PlacedText> pieces;  // logical order until the line is finished
     int width = 0;
     int height = 0;
+    int ascent = 0;   // of the tallest run above the shared baseline
+    int descent = 0;  // of the deepest run below it
+    int level = 0;
   };
-  void addToken(const std::string& token, const TextRun& run, const FontSpec& font);
+  // One stretch of a paragraph in one style, one font and one level.
+  struct Segment {
+    std::string_view text;
+    const std::uint8_t* flags;
+    const TextRun* run;
+    FontSpec font;
+    int level;
+  };
+  void paragraph(const std::vector<TextRun>& runs, std::size_t from, std::size_t to,
+                 const FontTable& fonts, const FontSpec& baseFont);
+  void layOut(const Segment& s);
+  void addToken(const Segment& s, std::size_t begin, std::size_t end);
+  void cutLongWord(const Segment& s, std::size_t begin, std::size_t end, int height);
+  std::size_t longestFit(const Segment& s, std::size_t begin, std::size_t end, int room);
   void newLine();
-  void append(const std::string& text, const TextRun& run, const FontSpec& font, int w, int h);
+  void append(std::string_view text, const Segment& s, int w, int h);
   void applyEllipsis();
+  void orderVisually(Line& line);
 
   TextMetrics& metrics_;
   int width_;
   TextStyle style_;
+  int paragraphLevel_ = 0;
   std::vector<Line> lines_;
   std::vector<PlacedText> pieces_;
   Size extent_;

@@ -11,6 +11,7 @@ struct Toolkit::State {
   std::vector<ControlCreator> creators;
   FontTable sharedFonts;
   std::map<std::string, std::string> sharedDefaults;
+  bool rightToLeft = false;
 };
 
 Toolkit::State& Toolkit::state() {
@@ -26,6 +27,8 @@ void* Toolkit::instance() { return state().instance; }
 void Toolkit::setPackage(PackageHandle package) { state().resources.setPackage(std::move(package)); }
 ResourceStore& Toolkit::resources() { return state().resources; }
 void Toolkit::addControlCreator(ControlCreator creator) { state().creators.push_back(std::move(creator)); }
+void Toolkit::setRightToLeft(bool rightToLeft) { state().rightToLeft = rightToLeft; }
+bool Toolkit::rightToLeft() { return state().rightToLeft; }
 FontTable& Toolkit::sharedFonts() { return state().sharedFonts; }
 std::map<std::string, std::string>& Toolkit::sharedDefaults() { return state().sharedDefaults; }
 
@@ -39,12 +42,17 @@ bool Toolkit::canLoadImage(std::string_view path) {
   return hasHost() && state().resources.image(host(), path, std::nullopt) != nullptr;
 }
 
+bool Toolkit::loadImageFile(const std::string& path, bool reload) {
+  return hasHost() && state().resources.fileImage(host(), path, reload) != nullptr;
+}
+
 void Toolkit::terminate() {
   State& s = state();
   s.resources.close();
   s.creators.clear();
   s.sharedFonts.clear();
   s.sharedDefaults.clear();
+  s.rightToLeft = false;
   s.host.reset();
 }
 

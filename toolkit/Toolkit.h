@@ -34,8 +34,15 @@ public:
   static Control* createCustomControl(std::string_view tag);
   static FontTable& sharedFonts();
   static std::map<std::string, std::string>& sharedDefaults();
-  // Whether a picture can be loaded from the package.
+  // Whether a picture can be loaded from the package (or is a loaded picture file).
   static bool canLoadImage(std::string_view path);
+  // Makes a picture file on disk usable under its path (as a background image, for example):
+  // decoded once and kept; `reload` reads a file that changed again. False when the file is no
+  // picture, which then draws nothing.
+  static bool loadImageFile(const std::string& path, bool reload = false);
+  // The language reads right to left: every paragraph of a text control starts at the right.
+  static void setRightToLeft(bool rightToLeft);
+  static bool rightToLeft();
   // Frees the pictures, closes the package, forgets the creators and the backend.
   static void terminate();
 

@@ -15,9 +15,17 @@ WindowBase::~WindowBase() {
   *alive_ = false;
   for (auto& [id, timer] : timers_)
     if (Toolkit::hasHost()) Toolkit::host().stopTimer(timer);
+  // The derived window is gone: whatever the native window still reports while it goes (an open
+  // edit box commits its text) must not reach its handlers.
+  pm_.setNotifier(nullptr);
   pm_.setNativeWindow(nullptr);
+  std::unique_ptr<NativeWindow> native = takeNative();
+  if (native) native->destroy();
+}
+
+std::unique_ptr<NativeWindow> WindowBase::takeNative() {
   std::lock_guard guard(nativeLock_);
-  if (native_) native_->destroy();
+  return std::move(native_);
 }
 
 void WindowBase::Notify(NotifyMsg& msg) {
@@ -127,9 +135,37 @@ void WindowBase::setBounds(const Rect& r) {
   pm_.setClientSize({r.width(), r.height()});
 }
 
+bool WindowBase::runOnUiThread(std::function<void()> task) {
+  std::weak_ptr<bool> alive = alive_;
+  // Under the lock the window cannot close, and the toolkit outlives its windows.
+  std::lock_guard guard(nativeLock_);
+  return native_ && Toolkit::host().postTask([alive, task = std::move(task)] {
+    // Runs on the UI thread, which is also the thread that clears the flag.
+    if (auto a = alive.lock(); a && *a) task();
+  });
+}
+
 bool WindowBase::SetTimer(int id, int elapseMs) {
-  if (!native_ || !Toolkit::hasHost()) return false;
-  KillTimer(id);
+  if (!Toolkit::hasHost()) return false;
+  if (Toolkit::host().isUiThread()) return startTimer(id, elapseMs);
+  return runOnUiThread([this, id, elapseMs] { startTimer(id, elapseMs); });
+}
+
+void WindowBase::KillTimer(int id) {
+  if (!Toolkit::hasHost()) return;
+  if (Toolkit::host().isUiThread()) stopTimer(id);
+  else runOnUiThread([this, id] { stopTimer(id); });
+}
+
+void WindowBase::Invalidate() {
+  if (!Toolkit::hasHost()) return;
+  if (Toolkit::host().isUiThread()) pm_.invalidate({0, 0, pm_.clientSize().cx, pm_.clientSize().cy});
+  else runOnUiThread([this] { pm_.invalidate({0, 0, pm_.clientSize().cx, pm_.clientSize().cy}); });
+}
+
+bool WindowBase::startTimer(int id, int elapseMs) {
+  if (!native_) return false;
+  stopTimer(id);
   std::weak_ptr<bool> alive = alive_;
   timers_[id] = Toolkit::host().startTimer(std::max(1, elapseMs), [this, id, alive] {
     auto a = alive.lock();
@@ -138,28 +174,33 @@ bool WindowBase::SetTimer(int id, int elapseMs) {
   return true;
 }
 
-void WindowBase::KillTimer(int id) {
+void WindowBase::stopTimer(int id) {
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
-  if (Toolkit::hasHost()) Toolkit::host().stopTimer(it->second);
+  Toolkit::host().stopTimer(it->second);
   timers_.erase(it);
 }
 
 std::intptr_t WindowBase::dispatch(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
   bool handled = false;
+  return dispatch(msg, wParam, lParam, handled);
+}
+
+std::intptr_t WindowBase::dispatch(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool& handled) {
+  handled = false;
   std::intptr_t r = HandleMessage(msg, wParam, lParam, handled);
   if (handled) return r;
+  handled = true;
   if (msg == kMsgClose) {
-    r = OnClose(wParam, lParam, handled);
-    if (!handled) destroyWindow(static_cast<int>(wParam));
+    bool closeHandled = false;
+    r = OnClose(wParam, lParam, closeHandled);
+    if (!closeHandled) destroyWindow(static_cast<int>(wParam));
     return r;
   }
-  if (msg == kMsgSysCommand) {
-    if (wParam == kScMinimize) Minimize();
-    else if (wParam == kScRestore) ShowWindow(true, true);
-    return 0;
-  }
-  if (msg == kMsgTimer || msg == kMsgDestroy) return 0;
+  if (msg == kMsgSysCommand && (wParam & 0xFFF0) == kScMinimize) Minimize();
+  else if (msg == kMsgSysCommand && (wParam & 0xFFF0) == kScRestore) ShowWindow(true, true);
+  else if (msg != kMsgTimer && msg != kMsgDestroy) handled = false;
+  if (handled || msg < kMsgUser || msg > kMsgLastApp) return 0;
   return HandleCustomMessage(msg, wParam, lParam, handled);
 }
 
@@ -171,14 +212,17 @@ void WindowBase::destroyWindow(int closeValue) {
     modal_->done = true;
     modal_->value = closeValue;
     modal_.reset();
+    // Before the box goes: a disabled owner cannot take the activation, and the system would
+    // hand it to another application's window.
+    if (owner_ && owner_->nativeWindow()) owner_->nativeWindow()->enable(true);
   }
+  bool handled = false;
+  HandleMessage(kMsgDestroy, 0, 0, handled);
   pm_.setNativeWindow(nullptr);
-  std::unique_ptr<NativeWindow> native;
-  {
-    std::lock_guard guard(nativeLock_);
-    native = std::move(native_);
-    native->destroy();
-  }
+  // Destroyed outside the lock: what the native window reports while it goes (an edit box
+  // committing its text) may reach handlers that post.
+  std::unique_ptr<NativeWindow> native = takeNative();
+  native->destroy();
   Toolkit::host().retire(std::move(native));
   OnFinalMessage();
 }

@@ -44,7 +44,8 @@ public:
   virtual std::intptr_t HandleCustomMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool& handled);
   // Tags the toolkit does not know; nullptr skips the element.
   virtual Control* CreateControl(std::string_view tag);
-  // After the native window is gone; a window that owns itself may delete itself here.
+  // After the native window is gone (HandleMessage saw kMsgDestroy just before); a window that
+  // owns itself may delete itself here.
   virtual void OnFinalMessage() {}
 
   bool Create(WindowBase* owner, const std::string& title, WindowStyle style, const Rect& bounds);
@@ -60,14 +61,22 @@ public:
   bool PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   void* GetHWND() const;
-  bool isAlive() const { return native_ != nullptr; }
+  // Any thread.
+  bool isAlive() const {
+    std::lock_guard guard(nativeLock_);
+    return native_ != nullptr;
+  }
   Rect bounds() const;
   // Moves and sizes the window (screen coordinates); the layout follows the new client size.
   void setBounds(const Rect& r);
 
-  // Window timers: kMsgTimer with wParam = id reaches HandleMessage.
+  // Window timers: kMsgTimer with wParam = id reaches HandleMessage. Any thread may set and
+  // kill them; the request runs on the UI thread in the order it was made (from another thread
+  // SetTimer answers whether the window still existed to take it).
   bool SetTimer(int id, int elapseMs);
   void KillTimer(int id);
+  // Any thread: repaints the whole window.
+  void Invalidate();
 
   void addHandler(const std::string& type, Handler handler) { handlers_[type] = std::move(handler); }
   Control* FindControl(std::string_view name) const { return pm_.findControl(name); }
@@ -75,7 +84,10 @@ public:
   WindowBase* owner() const { return owner_; }
   NativeWindow* nativeWindow() const { return native_.get(); }
 
-  // Called by the backend with every message for this window.
+  // Called by the backends with every message for this window: HandleMessage sees each first;
+  // then the base takes close, minimize and restore, and HandleCustomMessage the user and
+  // application range. handled false leaves the message to the backend's default handling.
+  std::intptr_t dispatch(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool& handled);
   std::intptr_t dispatch(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
   // Loads the layout into the paint manager; false when there is no usable layout.
   bool loadLayout();
@@ -85,6 +97,11 @@ protected:
 
 private:
   void destroyWindow(int closeValue);
+  std::unique_ptr<NativeWindow> takeNative();
+  // Runs the task on the UI thread while this window exists; false when it is gone.
+  bool runOnUiThread(std::function<void()> task);
+  bool startTimer(int id, int elapseMs);
+  void stopTimer(int id);
 
   struct ModalState {
     bool done = false;

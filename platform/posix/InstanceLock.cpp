@@ -1,12 +1,12 @@
 #include "../InstanceLock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
-#include "../Files.h"
+#include "LockFile.h"
 
 namespace platform {
 
@@ -14,17 +14,17 @@ InstanceLock::~InstanceLock() { release(); }
 
 InstanceLock::Result InstanceLock::create(const std::string& name) {
   release();
-  // Names never hold separators here; refuse one that does rather than leave the folder.
-  if (name.empty() || name.find('/') != std::string::npos) return Result::Failed;
-  std::string path = joinPath(tempFolder(), name + ".lock");
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  error_.clear();
+  fd_ = posix::LockFile::open(name + ".lock", error_);
   if (fd_ < 0) return Result::Failed;
   int rc;
   do {
     rc = ::flock(fd_, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) return Result::Acquired;
-  return errno == EWOULDBLOCK ? Result::AlreadyHeld : Result::Failed;
+  if (errno == EWOULDBLOCK) return Result::AlreadyHeld;
+  error_ = std::string("flock: ") + std::strerror(errno);
+  return Result::Failed;
 }
 
 void InstanceLock::release() {

@@ -1,20 +1,15 @@
 #include "../NamedMutex.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "../Files.h"
+#include "LockFile.h"
 
 namespace platform {
 
-NamedMutex::NamedMutex(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return;
-  std::string path = joinPath(tempFolder(), name + ".mutex");
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-}
+NamedMutex::NamedMutex(const std::string& name) { fd_ = posix::LockFile::open(name + ".mutex", error_); }
 
 NamedMutex::~NamedMutex() {
   if (fd_ >= 0) ::close(fd_);

@@ -6,8 +6,9 @@
 namespace platform {
 namespace {
 
-// Settings files are small; anything larger is not one and reads as empty.
-constexpr std::size_t kMaxProfileBytes = 1 << 20;
+// Windows reads a profile of any size; this reader stops at a size no settings file reaches,
+// so that a huge file beside the executable costs no more than that.
+constexpr std::size_t kMaxProfileBytes = 16u << 20;
 
 IniFile load(const std::string& path) {
   auto text = readFile(path, kMaxProfileBytes);

@@ -10,8 +10,12 @@ InstanceLock::~InstanceLock() { release(); }
 
 InstanceLock::Result InstanceLock::create(const std::string& name) {
   release();
+  error_.clear();
   HANDLE h = CreateMutexW(nullptr, TRUE, win32::widen(name).c_str());
-  if (!h) return Result::Failed;
+  if (!h) {
+    error_ = "CreateMutex failed, error " + std::to_string(GetLastError());
+    return Result::Failed;
+  }
   handle_ = h;
   // A mutex whose holder died is destroyed with the holder's last handle, so "already exists"
   // always means a live holder.

@@ -8,6 +8,7 @@ namespace platform {
 
 NamedMutex::NamedMutex(const std::string& name) {
   handle_ = CreateMutexW(nullptr, FALSE, win32::widen(name).c_str());
+  if (!handle_) error_ = "CreateMutex failed, error " + std::to_string(GetLastError());
 }
 
 NamedMutex::~NamedMutex() {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "SystemLibrary.h"
+
 namespace platform {
 
 bool isNetworkAlive() {
@@ -9,7 +11,7 @@ bool isNetworkAlive() {
   // library for; it is looked up at run time. Without it the answer is "alive": a download is
   // never stopped for a question that cannot be asked.
   using IsNetworkAliveFn = BOOL(WINAPI*)(LPDWORD);
-  static HMODULE sensapi = LoadLibraryW(L"sensapi.dll");
+  static HMODULE sensapi = win32::SystemLibrary::load(L"sensapi.dll");
   static auto isAlive = sensapi ? reinterpret_cast<IsNetworkAliveFn>(
                                       reinterpret_cast<void*>(GetProcAddress(sensapi, "IsNetworkAlive")))
                                 : nullptr;

@@ -81,6 +81,13 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
     instanceMutex.release();
     return 0;
   }
+  // A lock that cannot be opened cannot tell whether another instance runs; two instances
+  // would download into the same files, so this one stays out, as with a held lock.
+  if (!autoRun && admission == platform::InstanceLock::Result::Failed) {
+    LOG(WARNING) << " Instance lock unavailable, id is: " << configure.Downloader_id << ": "
+                 << instanceMutex.error();
+    return 0;
+  }
 
   // The region check and the message loop come with the window. Until then the run shows
   // what it would install.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "platform/AsciiCase.h"
 
@@ -37,15 +38,19 @@ bool sameName(std::string_view a, std::string_view b, bool ignoreCase) {
 
 std::unique_ptr<ZipPackage> ZipPackage::open(std::span<const std::uint8_t> bytes, bool copy) {
   if (bytes.empty()) return nullptr;
-  std::unique_ptr<ZipPackage> pkg(new ZipPackage());
-  if (copy) {
-    pkg->copy_.assign(bytes.begin(), bytes.end());
-    pkg->bytes_ = pkg->copy_;
-  } else {
-    pkg->bytes_ = bytes;
+  try {
+    std::unique_ptr<ZipPackage> pkg(new ZipPackage());
+    if (copy) {
+      pkg->copy_.assign(bytes.begin(), bytes.end());
+      pkg->bytes_ = pkg->copy_;
+    } else {
+      pkg->bytes_ = bytes;
+    }
+    if (!pkg->parse()) return nullptr;
+    return pkg;
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // no package rather than an abort
   }
-  if (!pkg->parse()) return nullptr;
-  return pkg;
 }
 
 bool ZipPackage::parse() {
@@ -82,6 +87,7 @@ bool ZipPackage::parse() {
     e.method = le16(rec + 10);
     e.compressedSize = le32(rec + 20);
     e.size = le32(rec + 24);
+    e.crc = le32(rec + 16);
     const bool encrypted = (le16(rec + 8) & 1) != 0;
     e.readable = !encrypted && checkEntry(e, le32(rec + 42));
     entries_.push_back(std::move(e));
@@ -122,6 +128,16 @@ PackageReadResult ZipPackage::read(std::uint32_t index, void* buffer,
   if (index >= entries_.size()) return PackageReadResult::Error;
   const Entry& e = entries_[index];
   if (!e.readable) return PackageReadResult::Error;
+  PackageReadResult result = readChecked(e, buffer, bufferSize);
+  if (result != PackageReadResult::Ok) return result;
+  // The whole entry is in the buffer: it must be the data that was stored.
+  const auto* out = static_cast<const Bytef*>(buffer);
+  return crc32_z(crc32_z(0, nullptr, 0), out, e.size) == e.crc ? PackageReadResult::Ok
+                                                               : PackageReadResult::Error;
+}
+
+PackageReadResult ZipPackage::readChecked(const Entry& e, void* buffer,
+                                          std::size_t bufferSize) const {
   if (e.method == kDeflated) return inflateEntry(e, buffer, bufferSize);
   const std::size_t n = std::min<std::size_t>(bufferSize, e.size);
   if (n > 0) std::memcpy(buffer, &bytes_[e.dataOffset], n);
@@ -130,21 +146,29 @@ PackageReadResult ZipPackage::read(std::uint32_t index, void* buffer,
 
 PackageReadResult ZipPackage::inflateEntry(const Entry& e, void* buffer,
                                            std::size_t bufferSize) const {
-  if (bufferSize == 0) return e.size == 0 ? PackageReadResult::Ok : PackageReadResult::BufferFull;
   z_stream zs{};
   if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return PackageReadResult::Error;
   zs.next_in = const_cast<Bytef*>(&bytes_[e.dataOffset]);
   zs.avail_in = e.compressedSize;
+  // Never more than the declared size into the buffer, so that a size that lies shows below.
+  const std::size_t wanted = std::min<std::size_t>(bufferSize, e.size);
   zs.next_out = static_cast<Bytef*>(buffer);
-  zs.avail_out = static_cast<uInt>(std::min<std::size_t>(bufferSize, UINT_MAX));
+  zs.avail_out = static_cast<uInt>(std::min<std::size_t>(wanted, UINT_MAX));
   int rc = Z_OK;
   while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
+  if (rc != Z_STREAM_END && zs.avail_out == 0 && zs.total_out == e.size) {
+    // All the declared bytes are out; the stream must end here without another byte.
+    Bytef probe[64];
+    zs.next_out = probe;
+    zs.avail_out = sizeof probe;
+    rc = inflate(&zs, Z_NO_FLUSH);
+  }
   const std::size_t produced = zs.total_out;
   inflateEnd(&zs);
   if (rc == Z_STREAM_END) {
     return produced == e.size ? PackageReadResult::Ok : PackageReadResult::Error;
   }
-  if ((rc == Z_OK || rc == Z_BUF_ERROR) && zs.avail_out == 0 && produced > 0) {
+  if (bufferSize < e.size && (rc == Z_OK || rc == Z_BUF_ERROR) && produced == bufferSize) {
     return PackageReadResult::BufferFull;
   }
   return PackageReadResult::Error;
@@ -153,8 +177,11 @@ PackageReadResult ZipPackage::inflateEntry(const Entry& e, void* buffer,
 std::optional<std::string> ZipPackage::readEntry(std::string_view name) const {
   auto info = find(name, true);
   if (!info) return std::nullopt;
-  std::string data(info->size, '\0');
-  // A buffer of exactly the declared size that comes back full holds the whole entry.
-  if (read(info->index, data.data(), data.size()) == PackageReadResult::Error) return std::nullopt;
-  return data;
+  try {
+    std::string data(info->size, '\0');
+    if (read(info->index, data.data(), data.size()) != PackageReadResult::Ok) return std::nullopt;
+    return data;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // as good as missing, never an abort
+  }
 }

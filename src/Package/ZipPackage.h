@@ -19,7 +19,8 @@ struct PackageEntryInfo {
 enum class PackageReadResult {
   Ok,          // the whole entry is in the buffer
   BufferFull,  // the buffer was filled completely before the entry ended
-  Error,       // unreadable entry, corrupt data, or an index out of range
+  Error,       // unreadable entry, corrupt data (checksum, a stream that ends early or runs
+               // past the declared size), or an index out of range
 };
 
 class ZipPackage {
@@ -36,7 +37,9 @@ public:
   // unreadable (its records lie about sizes or offsets), the answer is "not found".
   std::optional<PackageEntryInfo> find(std::string_view name, bool ignoreCase) const;
 
-  // Fills buffer with the uncompressed entry.
+  // Fills buffer with the uncompressed entry. A buffer of at least the entry's size gets Ok only
+  // for an entry whose data ends exactly at that size and matches its CRC-32; a smaller buffer
+  // gets BufferFull once it is full, unchecked (the rest of the entry is not read).
   PackageReadResult read(std::uint32_t index, void* buffer, std::size_t bufferSize) const;
 
   // The whole entry found by name (ignoring case), or nothing when it is missing or unreadable.
@@ -51,12 +54,14 @@ private:
     std::uint16_t method = 0;
     std::uint32_t compressedSize = 0;
     std::uint32_t size = 0;
+    std::uint32_t crc = 0;
     std::size_t dataOffset = 0;
     bool readable = false;
   };
 
   ZipPackage() = default;
   bool parse();
+  PackageReadResult readChecked(const Entry& entry, void* buffer, std::size_t bufferSize) const;
   bool checkEntry(Entry& entry, std::uint32_t localHeaderOffset) const;
   PackageReadResult inflateEntry(const Entry& entry, void* buffer, std::size_t bufferSize) const;
 

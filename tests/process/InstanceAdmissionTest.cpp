@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/ChildProcess.h"
 #include "platform/Files.h"
@@ -94,6 +98,27 @@ TEST(InstanceAdmissionTest, AutoRunIgnoresTheHeldLock) {
   EXPECT_FALSE(contains(log, "Already exist instance")) << log;
   EXPECT_TRUE(contains(log, " Wait exit 3")) << log;
 }
+
+#ifndef _WIN32
+// Nobody can tell whether another instance runs when the lock cannot be opened: the installer
+// says so in its log and stays out rather than download beside a possible first instance.
+TEST(InstanceAdmissionTest, ALockThatCannotBeOpenedKeepsItOut) {
+  InstallerCopy installer;
+  TempDir tmp;
+  // The per-user lock folder's name is taken by a file.
+  ASSERT_TRUE(tmp.write("installer-" + std::to_string(::geteuid()), "garbage"));
+  const char* oldTmp = std::getenv("TMPDIR");
+  const char* oldRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "", savedRuntime = oldRuntime ? oldRuntime : "";
+  ::setenv("TMPDIR", tmp.path().c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  std::string log = installer.run();
+  if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (oldRuntime) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  EXPECT_TRUE(contains(log, " Instance lock unavailable, id is: 512")) << log;
+  EXPECT_FALSE(contains(log, " Configure Load From File!")) << log;
+}
+#endif
 
 TEST(InstanceAdmissionTest, LockOfAnotherIdentifierDoesNotStopIt) {
   InstallerCopy installer;

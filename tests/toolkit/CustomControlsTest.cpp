@@ -2,19 +2,13 @@
 // progress sweep moves on the test clock.
 #include "src/Common/COptionExUI.h"
 #include "src/Common/CProgressExUI.h"
+#include "tests/support/TinyPicture.h"
 #include "tests/toolkit/ToolkitFixture.h"
 #include "toolkit/headless/RecordingCanvas.h"
 
 namespace {
 
 using ui::DrawOp;
-
-std::string png(int w, int h) {
-  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (int v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
-  return b + std::string(13, '\0');
-}
 
 const char* kLayout = R"(<Window size="700,300"><VerticalLayout>
   <HorizontalLayout height="80">
@@ -30,7 +24,7 @@ const char* kLayout = R"(<Window size="700,300"><VerticalLayout>
     <OptionEx name="dot1" width="16" group="image_play_option" colorround="3,3" borderround="3,3" bkcolor="#7F8372FF" selectedbkcolor="#FF8372FF"/>
   </HorizontalLayout>
   <ProgressEx name="bar" width="600" height="6" min="0" max="100" forecolor="#FF8372FF" moveforeimage="bar.png"/>
-  <ProgressEx name="nobar" width="600" height="6" min="0" max="100" moveforeimage="missing.png"/>
+  <ProgressEx name="nobar" width="600" height="6" min="0" max="100" forecolor="#FF8372FF" moveforeimage="missing.png"/>
   <Control/>
 </VerticalLayout></Window>)";
 
@@ -38,7 +32,7 @@ class CustomControlsTest : public ToolkitFixture {
 protected:
   void SetUp() override {
     ToolkitFixture::SetUp();
-    usePackage(ZipBuilder().add("c.xml", kLayout).add("bar.png", png(160, 6)));
+    usePackage(ZipBuilder().add("c.xml", kLayout).add("bar.png", tinyPng(160, 6)));
     ASSERT_TRUE(w->open());
     w->paintManager().updateLayout();
   }
@@ -47,10 +41,11 @@ protected:
     ToolkitFixture::TearDown();
   }
   // Draw operations of one control painted on its own.
-  std::vector<DrawOp> paintOf(const char* name, DrawOp::Kind kind, int dpi = 100) {
+  // The canvas reports 100 % as the windows' canvases do: a scaled window scales by transform
+  // (GdiplusPaintTest.ScaledWindowScalesTheProgressAndItsSweep).
+  std::vector<DrawOp> paintOf(const char* name, DrawOp::Kind kind) {
     w->paintManager().updateLayout();
     ui::RecordingCanvas canvas;
-    canvas.setDpiScale(dpi);
     ui::Control* c = w->FindControl(name);
     c->paint(canvas, c->pos());
     return canvas.of(kind);
@@ -148,15 +143,6 @@ TEST_F(CustomControlsTest, SweepMovesWithTheValueAndStopsAtTheEnd) {
   EXPECT_EQ(p->sweep(), ui::Rect{});
 }
 
-TEST_F(CustomControlsTest, SweepFollowsTheDisplayScale) {
-  CProgressExUI* p = bar();
-  p->setValue(50);
-  auto scaled = paintOf("bar", DrawOp::Kind::Image, 150);
-  ASSERT_EQ(scaled.size(), 1u);
-  // The 300 px fill is 200 px at 100 %; the 160 px sweep is drawn 240 px wide on screen.
-  EXPECT_EQ(scaled[0].rect.width(), 240);
-}
-
 TEST_F(CustomControlsTest, MissingSweepPictureLeavesAPlainBar) {
   CProgressExUI* p = bar("nobar");
   p->setValue(50);
@@ -166,11 +152,12 @@ TEST_F(CustomControlsTest, MissingSweepPictureLeavesAPlainBar) {
   p->setAttribute("moveforeimage", "bar.png");
   EXPECT_EQ(paintOf("nobar", DrawOp::Kind::Image).size(), 1u);
   EXPECT_TRUE(w->paintManager().hasTimer(p, CProgressExUI::kSweepTimer));
-  // The bar fills with its colour either way.
-  auto fills = paintOf("bar", DrawOp::Kind::Fill);
-  bool filled = false;
-  for (const auto& f : fills) filled |= f.color == 0xFF8372FFu;
-  EXPECT_FALSE(filled);  // bar is still at 0
+  // The bar fills with its colour either way: half of it at 50.
+  p->setAttribute("moveforeimage", "missing.png");
+  auto fills = paintOf("nobar", DrawOp::Kind::Fill);
+  ASSERT_FALSE(fills.empty());
+  EXPECT_EQ(fills.back().color, 0xFF8372FFu);
+  EXPECT_EQ(fills.back().rect.width(), 300);
 }
 
 }  // namespace

@@ -58,6 +58,17 @@ TEST(MarkupTest, LinkCountAndStrippedText) {
   EXPECT_EQ(describe(RichText::plain("{f 1}x")), "[{f 1}x]");
 }
 
+// A hostile text of braces: every one is text, and the tags after them still work.
+TEST(MarkupTest, BracesWithoutTagsStayText) {
+  std::string braces(1 << 20, '{');
+  auto runs = RichText::parse(braces + "{a}link{/a}");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, braces);
+  EXPECT_EQ(describe({runs[1]}), "[link a0]");
+  // A closing brace too far away for a tag leaves the opening one as text.
+  EXPECT_EQ(describe(RichText::parse("{f " + std::string(40, '0') + "1}x")), "[{f " + std::string(40, '0') + "1}x]");
+}
+
 TEST(MarkupTest, AttributeValues) {
   using P = ui::AttributeParser;
   EXPECT_EQ(P::color("#FF8372FF"), 0xFF8372FFu);

@@ -10,7 +10,9 @@
 #include "toolkit/ListLabelElement.h"
 #include "toolkit/Option.h"
 #include "toolkit/Text.h"
+#include "toolkit/RichText.h"
 #include "toolkit/headless/HeadlessWindow.h"
+#include "toolkit/headless/RecordingCanvas.h"
 
 namespace {
 
@@ -32,11 +34,14 @@ const char* kLayout = R"(<Window size="400,300">
     <Control/>
   </VerticalLayout></Window>)";
 
+const char* kEditLayout = R"(<Window size="300,100"><VerticalLayout>
+    <Edit name="path" height="28" text="C:\\old"/></VerticalLayout></Window>)";
+
 class WindowBehaviourTest : public ToolkitFixture {
 protected:
   void SetUp() override {
     ToolkitFixture::SetUp();
-    usePackage(ZipBuilder().add("w.xml", kLayout));
+    usePackage(ZipBuilder().add("w.xml", kLayout).add("edit.xml", kEditLayout));
     ASSERT_TRUE(w.open());
   }
   // Windows go before the toolkit does.
@@ -109,6 +114,51 @@ TEST_F(WindowBehaviourTest, ComboSelectsWithAndWithoutNotification) {
   EXPECT_EQ(combo->item(0)->userData(), "2");
 }
 
+// A pick in the list also activates the item, even when it was selected already.
+TEST_F(WindowBehaviourTest, ComboPickSendsItemActivate) {
+  auto* combo = w.find<ui::Combo>("combo", "Combo");
+  EXPECT_TRUE(combo->chooseItem(1));
+  EXPECT_TRUE(combo->chooseItem(1));
+  EXPECT_FALSE(combo->chooseItem(7));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"itemselect:combo:1", "itemactivate:combo:1", "itemactivate:combo:1"}));
+}
+
+// The language filter removes items around the selected one: the selection stays on its item,
+// and goes when its item goes.
+TEST_F(WindowBehaviourTest, ComboSelectionFollowsRemovals) {
+  auto* combo = w.find<ui::Combo>("combo", "Combo");
+  for (const char* code : {"3", "4"}) {
+    auto* item = new ui::ListLabelElement;
+    item->setAttribute("userdata", code);
+    combo->add(item);
+  }
+  ASSERT_TRUE(combo->selectItem(2, false));  // "3"
+  combo->removeAt(0);
+  EXPECT_EQ(combo->currentSel(), 1);
+  EXPECT_EQ(combo->item(combo->currentSel())->userData(), "3");
+  combo->removeAt(2);  // after the selection
+  EXPECT_EQ(combo->item(combo->currentSel())->userData(), "3");
+  combo->removeAt(1);  // the selected item itself
+  EXPECT_EQ(combo->currentSel(), -1);
+  EXPECT_EQ(combo->count(), 1);
+  ASSERT_TRUE(combo->selectItem(0, false));
+  combo->removeAll();
+  EXPECT_EQ(combo->currentSel(), -1);
+}
+
+// A click handler that removes the option it was sent for (a page rebuilt).
+TEST_F(WindowBehaviourTest, OptionRemovedByItsClickHandler) {
+  auto* dots = w.find<ui::Container>("dots", "Container");
+  w.addHandler("click", [&](ui::NotifyMsg& msg) {
+    w.seen.push_back("removing");
+    dots->remove(msg.sender);
+  });
+  ASSERT_TRUE(pm().click(w.FindControl("d1")));
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"click:d1:0", "removing"}));
+  EXPECT_EQ(dots->count(), 2);
+  EXPECT_TRUE(w.find<ui::Option>("d0", "Option")->isSelected());
+}
+
 TEST_F(WindowBehaviourTest, LinksReportTheirIndex) {
   auto* text = w.find<ui::Text>("links", "Text");
   pm().updateLayout();
@@ -122,6 +172,26 @@ TEST_F(WindowBehaviourTest, LinksReportTheirIndex) {
   pm().mouseUp({secondX, y});
   EXPECT_EQ(w.seen, (std::vector<std::string>{"link:links:0", "link:links:1"}));
   EXPECT_FALSE(text->clickLink(2));
+}
+
+// Painting, mouse moves, hit tests and link clicks all work from one parse of the text.
+TEST_F(WindowBehaviourTest, MarkupIsParsedOncePerTextChange) {
+  auto* text = w.find<ui::Text>("links", "Text");
+  text->setText(std::string(2000, '{') + "{a}first{/a}");
+  const auto before = ui::RichText::parseCount();
+  ui::RecordingCanvas canvas;
+  for (int i = 0; i < 3; ++i) {
+    pm().paint(canvas);
+    ui::Point p = text->pos().centre();
+    pm().mouseMove(p);
+    pm().root()->findAt(p);
+    EXPECT_TRUE(text->clickLink(0));
+  }
+  EXPECT_EQ(ui::RichText::parseCount() - before, 1u);
+  text->setText("{a}x{/a} {a}y{/a}");
+  pm().paint(canvas);
+  EXPECT_TRUE(text->clickLink(1));
+  EXPECT_EQ(ui::RichText::parseCount() - before, 2u);
 }
 
 class TimerControl : public ui::Control {
@@ -197,6 +267,69 @@ TEST_F(WindowBehaviourTest, WindowTimersAndPostedMessages) {
   EXPECT_EQ(w.custom.back().second, 9u);
 }
 
+// The install worker sets, kills and sets again its own timer and kills one the UI thread set,
+// while the UI loop runs and fires timers.
+TEST_F(WindowBehaviourTest, WorkerSetsAndKillsTimersWhileTheLoopRuns) {
+  ASSERT_TRUE(w.SetTimer(7, 10));
+  std::thread worker([&] {
+    for (int i = 0; i < 300; ++i) {
+      w.SetTimer(2001, 5);
+      w.KillTimer(2001);
+    }
+    w.KillTimer(7);
+    w.SetTimer(2001, 5);
+    w.PostMessage(2950, 0, 0);  // every request above was made before this
+  });
+  std::size_t endSeenAt = 0;
+  bool finished = host_->runUntil([&] {
+    if (w.custom.empty()) return false;
+    if (!endSeenAt) endSeenAt = w.timers.size() + 1;
+    return w.timers.size() >= endSeenAt && w.timers.back() == 2001;
+  });
+  worker.join();
+  ASSERT_TRUE(finished);
+  w.timers.clear();
+  host_->advance(50);
+  EXPECT_EQ(w.timers, std::vector<int>(10, 2001));
+  EXPECT_EQ(host_->timerCount(), 1u);
+}
+
+class BoxWindow : public LayoutWindow {
+public:
+  using LayoutWindow::LayoutWindow;
+  void OnClick(ui::NotifyMsg& msg) override {
+    if (msg.sender->name() == "ok") Close(7);
+  }
+};
+
+// The launch thread asks for a box and waits for the button the user pressed; the box itself
+// lives on the UI thread.
+TEST_F(WindowBehaviourTest, WorkerOpensABoxAndGetsItsButton) {
+  BoxWindow* open = nullptr;
+  host_->setIdleHandler([&] { return open && open->isAlive() && open->paintManager().click(open->FindControl("ok")); });
+  const std::thread::id ui = std::this_thread::get_id();
+  std::thread::id boxThread;
+  int result = 0;
+  bool ran = false;
+  std::thread worker([&] {
+    ran = ui::Toolkit::host().callOnUiThread([&] {
+      BoxWindow box("w.xml");
+      boxThread = std::this_thread::get_id();
+      if (!box.Create(&w, "box", {}, {0, 0, 100, 100})) return;
+      open = &box;
+      result = box.ShowModal();
+      open = nullptr;
+    });
+    w.PostMessage(2950, 0, 0);
+  });
+  ASSERT_TRUE(host_->runUntil([&] { return !w.custom.empty(); }));
+  worker.join();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(boxThread, ui);
+  EXPECT_TRUE(w.nativeWindow()->isEnabled());
+}
+
 TEST_F(WindowBehaviourTest, ChildrenMoveByPixelsAndContainersDisable) {
   pm().updateLayout();
   ui::Control* ok = w.FindControl("ok");
@@ -211,16 +344,17 @@ TEST_F(WindowBehaviourTest, ChildrenMoveByPixelsAndContainersDisable) {
   EXPECT_EQ(w.FindControl("d2")->parent(), dots);
 }
 
-class BoxWindow : public LayoutWindow {
-public:
-  using LayoutWindow::LayoutWindow;
-  void OnClick(ui::NotifyMsg& msg) override {
-    if (msg.sender->name() == "ok") Close(7);
-  }
-};
-
 TEST_F(WindowBehaviourTest, ModalLoopReturnsTheCloseValueAndDisablesTheOwner) {
-  BoxWindow box("w.xml");
+  class OrderedBox : public BoxWindow {
+  public:
+    using BoxWindow::BoxWindow;
+    std::intptr_t HandleMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam, bool& handled) override {
+      if (msg == ui::kMsgDestroy) ownerEnabledWhenDestroyed = owner()->nativeWindow()->isEnabled();
+      return BoxWindow::HandleMessage(msg, wParam, lParam, handled);
+    }
+    bool ownerEnabledWhenDestroyed = false;
+  };
+  OrderedBox box("w.xml");
   ASSERT_TRUE(box.Create(&w, "box", {}, {0, 0, 100, 100}));
   bool ownerDisabledDuringLoop = false;
   host_->setIdleHandler([&] {
@@ -229,8 +363,45 @@ TEST_F(WindowBehaviourTest, ModalLoopReturnsTheCloseValueAndDisablesTheOwner) {
   });
   EXPECT_EQ(box.ShowModal(), 7);
   EXPECT_TRUE(ownerDisabledDuringLoop);
+  // The owner takes the activation back only when it is enabled before the box goes.
+  EXPECT_TRUE(box.ownerEnabledWhenDestroyed);
   EXPECT_TRUE(w.nativeWindow()->isEnabled());
   EXPECT_FALSE(box.isAlive());
+}
+
+// An open edit box commits its text while its window goes; the handler posts a message.
+TEST_F(WindowBehaviourTest, EditCommittingWhileItsWindowCloses) {
+  LayoutWindow editor("edit.xml");
+  ASSERT_TRUE(editor.open());
+  int commits = 0;
+  editor.addHandler("textchanged", [&](ui::NotifyMsg&) {
+    ++commits;
+    editor.PostMessage(2950, 0, 0);
+  });
+  auto typeAndLeave = [&](LayoutWindow& win, const char* text) {
+    ASSERT_TRUE(win.paintManager().click(win.FindControl("path")));
+    auto* native = static_cast<ui::HeadlessWindow*>(win.nativeWindow());
+    ASSERT_TRUE(native->openedEditor());
+    native->typeInEditor(text);
+  };
+  typeAndLeave(editor, "D:\\new");
+  editor.Close(0);
+  host_->pump();
+  EXPECT_FALSE(editor.isAlive());
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(editor.FindControl("path")->text(), "D:\\new");
+
+  // Deleted with the box open: the derived window is gone, so nothing reaches its handlers.
+  auto doomed = std::make_unique<LayoutWindow>("edit.xml");
+  ASSERT_TRUE(doomed->open());
+  int late = 0;
+  doomed->addHandler("textchanged", [&late, window = doomed.get()](ui::NotifyMsg&) {
+    ++late;
+    window->PostMessage(2950, 0, 0);
+  });
+  typeAndLeave(*doomed, "E:\\x");
+  doomed.reset();
+  EXPECT_EQ(late, 0);
 }
 
 TEST_F(WindowBehaviourTest, ModalLoopWithNothingToWaitForGivesUp) {

@@ -132,6 +132,15 @@ TEST(ZipPackageBadInput, DamagedArchivesAreRefusedOrUnreadable) {
       {"name runs past the directory",
        [](BuiltZip& z) { z.put16(z.directoryRecords[0] + 28, 0xfff0); }, true, false},
       {"directory record signature", [](BuiltZip& z) { z.put32(z.directoryRecords[0], 0); }, true, false},
+      {"checksum does not match",
+       [](BuiltZip& z) { z.put32(z.directoryRecords[0] + 16, 0xdeadbeef); }, true, false},
+      {"data changed after packing",
+       [](BuiltZip& z) { z.bytes[z.localHeaders[0] + 33] ^= 0x5a; }, true, false},
+      {"both sizes lie low",
+       [](BuiltZip& z) {
+         z.put32(z.directoryRecords[0] + 20, 10);
+         z.put32(z.directoryRecords[0] + 24, 10);
+       }, true, false},
   };
   for (auto method : {Method::Stored, Method::Deflated}) {
     for (const auto& c : cases) {
@@ -159,12 +168,27 @@ TEST(ZipPackageBadInput, CorruptDeflateDataAndShortSizes) {
     ASSERT_TRUE(pkg);
     EXPECT_FALSE(pkg->readEntry("f"));
   }
-  {  // the directory claims fewer bytes than the stream holds: the read stops at the buffer
+  {  // the directory claims fewer bytes than the stream holds: a truncated entry, not a success
     BuiltZip shortSize = z;
     shortSize.put32(shortSize.directoryRecords[0] + 24, 10);
     auto pkg = openZip(shortSize);
     ASSERT_TRUE(pkg);
-    EXPECT_EQ(pkg->readEntry("f"), std::string(10, 'q'));
+    EXPECT_FALSE(pkg->readEntry("f"));
+    auto info = pkg->find("f", true);
+    ASSERT_TRUE(info);
+    std::string exact(info->size, '\0');
+    EXPECT_EQ(pkg->read(info->index, exact.data(), exact.size()), PackageReadResult::Error);
+    std::string larger(100, '\0');
+    EXPECT_EQ(pkg->read(info->index, larger.data(), larger.size()), PackageReadResult::Error);
+    std::string smaller(4, '\0');  // a partial read is still a partial read
+    EXPECT_EQ(pkg->read(info->index, smaller.data(), smaller.size()), PackageReadResult::BufferFull);
+  }
+  {  // an empty entry by the directory that holds data
+    BuiltZip emptyClaim = z;
+    emptyClaim.put32(emptyClaim.directoryRecords[0] + 24, 0);
+    auto pkg = openZip(emptyClaim);
+    ASSERT_TRUE(pkg);
+    EXPECT_FALSE(pkg->readEntry("f"));
   }
   {  // the stream ends before the claimed size
     BuiltZip longSize = z;

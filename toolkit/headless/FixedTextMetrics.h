@@ -11,6 +11,7 @@ class FixedTextMetrics : public TextMetrics {
 public:
   Size measure(std::string_view utf8, const FontSpec& font) override;
   int lineHeight(const FontSpec& font) override { return font.size + 4; }
+  int ascent(const FontSpec& font) override { return font.size; }
 };
 
 }  // namespace ui

@@ -54,7 +54,16 @@ bool HeadlessHost::post(int windowId, unsigned msg, std::uintptr_t wParam, std::
   {
     std::lock_guard guard(lock_);
     if (!windows_.count(windowId)) return false;
-    queue_.push_back({windowId, msg, wParam, lParam});
+    queue_.push_back({windowId, msg, wParam, lParam, {}});
+  }
+  posted_.notify_all();
+  return true;
+}
+
+bool HeadlessHost::postTask(std::function<void()> task) {
+  {
+    std::lock_guard guard(lock_);
+    queue_.push_back({0, 0, 0, 0, std::move(task)});
   }
   posted_.notify_all();
   return true;
@@ -65,8 +74,12 @@ bool HeadlessHost::pumpOne() {
   {
     std::lock_guard guard(lock_);
     if (queue_.empty()) return false;
-    p = queue_.front();
+    p = std::move(queue_.front());
     queue_.pop_front();
+  }
+  if (p.task) {
+    p.task();
+    return true;
   }
   // A message for a window that is gone by now is dropped, like the system does.
   if (WindowBase* w = windowById(p.window)) w->dispatch(p.msg, p.wParam, p.lParam);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "toolkit/Host.h"
 #include "toolkit/headless/FixedTextMetrics.h"
@@ -32,6 +33,8 @@ public:
   int runMessageLoop() override;
   void quitMessageLoop(int code) override;
   bool runUntil(const std::function<bool()>& done) override;
+  bool isUiThread() const override { return std::this_thread::get_id() == uiThread_; }
+  bool postTask(std::function<void()> task) override;
 
   // Milliseconds on this host's clock.
   std::int64_t now() const;
@@ -65,12 +68,14 @@ private:
     unsigned msg;
     std::uintptr_t wParam;
     std::intptr_t lParam;
+    std::function<void()> task;  // set instead of a message
   };
   bool pumpOne();
   bool fireNextTimer();
   bool waitForPost(std::chrono::steady_clock::time_point until);
 
   Clock clock_;
+  std::thread::id uiThread_ = std::this_thread::get_id();
   FixedTextMetrics metrics_;
   std::map<TimerId, Timer> timers_;
   TimerId nextTimer_ = 1;

@@ -1,5 +1,6 @@
 #include "toolkit/headless/HeadlessWindow.h"
 
+#include "toolkit/Edit.h"
 #include "toolkit/headless/HeadlessHost.h"
 
 namespace ui {
@@ -24,8 +25,17 @@ bool HeadlessWindow::post(unsigned msg, std::uintptr_t wParam, std::intptr_t lPa
   return id_ && host_.post(id_, msg, wParam, lParam);
 }
 
+void HeadlessWindow::openEditor(Edit& edit) {
+  editor_ = &edit;
+  typed_ = edit.text();
+}
+
 void HeadlessWindow::destroy() {
   if (!id_) return;
+  if (Edit* edit = editor_) {
+    editor_ = nullptr;
+    edit->commitText(typed_);
+  }
   host_.unregisterWindow(id_);
   id_ = 0;
   shown_ = false;

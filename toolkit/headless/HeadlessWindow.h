@@ -28,7 +28,7 @@ public:
   bool post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   void destroy() override;
   void openDropDown(Combo& combo) override { dropDown_ = &combo; }
-  void openEditor(Edit& edit) override { editor_ = &edit; }
+  void openEditor(Edit& edit) override;
 
   const std::string& className() const { return className_; }
   const std::string& title() const { return title_; }
@@ -38,6 +38,9 @@ public:
   int icon() const { return icon_; }
   Combo* openedDropDown() const { return dropDown_; }
   Edit* openedEditor() const { return editor_; }
+  // What the user typed into the open edit box; like a native one, it commits the text when
+  // its window goes.
+  void typeInEditor(std::string text) { typed_ = std::move(text); }
   // The screen the headless backend pretends to have.
   static constexpr Rect kScreen{0, 0, 1920, 1080};
 
@@ -56,6 +59,7 @@ private:
   int invalidations_ = 0;
   Combo* dropDown_ = nullptr;
   Edit* editor_ = nullptr;
+  std::string typed_;
 };
 
 }  // namespace ui

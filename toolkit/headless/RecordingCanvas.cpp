@@ -2,12 +2,25 @@
 
 namespace ui {
 
+void RecordingCanvas::record(DrawOp op) {
+  if (!clips_.empty()) op.clip = clips_.back();
+  ops.push_back(std::move(op));
+}
+
+void RecordingCanvas::pushClip(const Rect& r) {
+  clips_.push_back(clips_.empty() ? r : clips_.back().intersect(r));
+}
+
+void RecordingCanvas::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+}
+
 void RecordingCanvas::fillRect(const Rect& r, Color c) {
   DrawOp op;
   op.kind = DrawOp::Kind::Fill;
   op.rect = r;
   op.color = c;
-  ops.push_back(op);
+  record(std::move(op));
 }
 
 void RecordingCanvas::fillRoundRect(const Rect& r, Size round, Color c) {
@@ -16,7 +29,7 @@ void RecordingCanvas::fillRoundRect(const Rect& r, Size round, Color c) {
   op.rect = r;
   op.round = round;
   op.color = c;
-  ops.push_back(op);
+  record(std::move(op));
 }
 
 void RecordingCanvas::drawBorder(const Rect& r, int width, Color c, Size round) {
@@ -26,7 +39,7 @@ void RecordingCanvas::drawBorder(const Rect& r, int width, Color c, Size round) 
   op.width = width;
   op.color = c;
   op.round = round;
-  ops.push_back(op);
+  record(std::move(op));
 }
 
 void RecordingCanvas::drawImage(const Image& image, const Rect& dest, const Rect& source,
@@ -36,18 +49,19 @@ void RecordingCanvas::drawImage(const Image& image, const Rect& dest, const Rect
   op.rect = dest;
   op.source = source;
   op.image = &image;
-  ops.push_back(op);
+  record(std::move(op));
 }
 
 void RecordingCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font,
-                                 Color c, bool) {
+                                 Color c, bool, bool rightToLeft) {
   DrawOp op;
   op.kind = DrawOp::Kind::String;
   Size s = measure(utf8, font);
   op.rect = {topLeft.x, topLeft.y, topLeft.x + s.cx, topLeft.y + s.cy};
   op.text = std::string(utf8);
   op.color = c;
-  ops.push_back(op);
+  op.rightToLeft = rightToLeft;
+  record(std::move(op));
 }
 
 void RecordingCanvas::drawLine(PointF from, PointF to, const Pen& pen) {
@@ -57,7 +71,7 @@ void RecordingCanvas::drawLine(PointF from, PointF to, const Pen& pen) {
   op.to = to;
   op.pen = pen;
   op.color = pen.color;
-  ops.push_back(op);
+  record(std::move(op));
 }
 
 std::vector<DrawOp> RecordingCanvas::of(DrawOp::Kind kind) const {

@@ -30,20 +30,28 @@ std::unique_ptr<ComboDropDown> ComboDropDown::open(Win32Host& host, HWND owner, 
   }
   std::unique_ptr<ComboDropDown> d(new ComboDropDown(host, combo));
   d->scale_ = std::max(100, scale);
-  Rect r = combo.pos();
-  POINT origin{MulDiv(r.left, d->scale_, 100), MulDiv(r.bottom, d->scale_, 100)};
-  ClientToScreen(owner, &origin);
+  auto px = [&](int v) { return MulDiv(v, d->scale_, 100); };
   Size box = combo.dropBoxSize();
-  d->width_ = box.cx > 0 ? box.cx : r.width();
-  d->height_ = std::min(box.cy > 0 ? box.cy : 150, combo.count() * kItemHeight);
-  d->hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClass, L"", WS_POPUP | WS_BORDER,
-                             origin.x, origin.y, MulDiv(d->width_, d->scale_, 100) + 2,
-                             MulDiv(d->height_, d->scale_, 100) + 2, owner, nullptr,
+  d->width_ = box.cx > 0 ? box.cx : combo.pos().width();
+  std::vector<std::string> texts;
+  for (int i = 0; i < combo.count(); ++i) texts.push_back(combo.item(i)->text());
+  // The list's room on the screen, in physical pixels, decides how many rows show.
+  Rect r = combo.pos();
+  POINT topLeft{px(r.left), px(r.top)}, bottomRight{px(r.right), px(r.bottom)};
+  ClientToScreen(owner, &topLeft);
+  ClientToScreen(owner, &bottomRight);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& wa = monitor.rcWork;
+  int wanted = std::min(box.cy > 0 ? box.cy : 150, combo.count() * kItemHeight);
+  Rect placed = DropDownList::place({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y},
+                                    {px(d->width_) + 2, px(wanted) + 2}, {wa.left, wa.top, wa.right, wa.bottom});
+  d->list_.emplace(std::move(texts), kItemHeight, d->logical(std::max(0, placed.height() - 2)), combo.currentSel());
+  d->hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClass, L"", WS_POPUP | WS_BORDER, placed.left,
+                             placed.top, placed.width(), px(d->list_->viewHeight()) + 2, owner, nullptr,
                              host.instance(), d.get());
   if (!d->hwnd_) return nullptr;
-  // Start with the chosen item in view.
-  d->scroll_ = std::clamp(combo.currentSel() * kItemHeight - d->height_ / 2, 0,
-                          std::max(0, combo.count() * kItemHeight - d->height_));
   ShowWindow(d->hwnd_, SW_SHOWNA);
   SetCapture(d->hwnd_);
   return d;
@@ -70,10 +78,35 @@ LRESULT CALLBACK ComboDropDown::wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   return self->handle(msg, wParam, lParam);
 }
 
-int ComboDropDown::itemAt(int y) const {
-  if (y < 0 || y >= height_) return -1;
-  int i = (y + scroll_) / kItemHeight;
-  return i < combo_.count() ? i : -1;
+void ComboDropDown::choose(int index) {
+  Combo& combo = combo_;
+  close();  // before the notification: its handler may rebuild the page
+  if (index >= 0) combo.chooseItem(index);
+}
+
+bool ComboDropDown::key(WPARAM virtualKey) {
+  if (!hwnd_) return false;
+  using K = DropDownList::Key;
+  switch (virtualKey) {
+    case VK_UP: list_->key(K::Up); break;
+    case VK_DOWN: list_->key(K::Down); break;
+    case VK_PRIOR: list_->key(K::PageUp); break;
+    case VK_NEXT: list_->key(K::PageDown); break;
+    case VK_HOME: list_->key(K::Home); break;
+    case VK_END: list_->key(K::End); break;
+    case VK_RETURN: choose(list_->hot()); return true;
+    case VK_ESCAPE: close(); return true;
+    case VK_SPACE: return true;  // would activate the combo behind the list again
+    default: return false;
+  }
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  return true;
+}
+
+bool ComboDropDown::character(wchar_t c) {
+  if (!hwnd_ || c <= L' ' || !list_->typeLetter(static_cast<char32_t>(c))) return false;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+  return true;
 }
 
 LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -88,28 +121,41 @@ LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEMOVE: {
-      int i = itemAt(MulDiv(GET_Y_LPARAM(lParam), 100, scale_));
-      if (i != hot_) { hot_ = i; InvalidateRect(hwnd_, nullptr, FALSE); }
-      return 0;
-    }
-    case WM_MOUSEWHEEL: {
-      int delta = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -kItemHeight * 3 : kItemHeight * 3;
-      scroll_ = std::clamp(scroll_ + delta, 0, std::max(0, combo_.count() * kItemHeight - height_));
+      int x = logical(GET_X_LPARAM(lParam)), y = logical(GET_Y_LPARAM(lParam));
+      if (dragging_) list_->scrollToTrack(y);
+      else if (!(list_->hasScrollBar() && x >= width_ - DropDownList::kScrollBarWidth)) {
+        int i = list_->itemAt(y);
+        if (i != list_->hot() && i >= 0) list_->setHot(i);
+      }
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      list_->scrollBy(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -kItemHeight * 3 : kItemHeight * 3);
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
     case WM_LBUTTONDOWN: {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT client;
       GetClientRect(hwnd_, &client);
-      int i = PtInRect(&client, pt) ? itemAt(MulDiv(pt.y, 100, scale_)) : -1;
-      Combo& combo = combo_;
-      close();  // before the notification: its handler may rebuild the page
-      if (i >= 0) combo.selectItem(i, true);
+      if (!PtInRect(&client, pt)) {
+        close();
+        return 0;
+      }
+      if (list_->hasScrollBar() && logical(pt.x) >= width_ - DropDownList::kScrollBarWidth) {
+        dragging_ = true;
+        list_->scrollToTrack(logical(pt.y));
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+      }
+      choose(list_->itemAt(logical(pt.y)));
       return 0;
     }
+    case WM_LBUTTONUP:
+      dragging_ = false;
+      return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) close();
+      key(wParam);
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd_) close();
@@ -120,20 +166,23 @@ LRESULT ComboDropDown::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ComboDropDown::paint(HDC dc) {
-  Gdiplus::Bitmap buffer(MulDiv(width_, scale_, 100), MulDiv(height_, scale_, 100), PixelFormat32bppPARGB);
+  const int height = list_->viewHeight();
+  Gdiplus::Bitmap buffer(MulDiv(width_, scale_, 100), MulDiv(height, scale_, 100), PixelFormat32bppPARGB);
   {
     Gdiplus::Graphics g(&buffer);
     if (scale_ != 100) g.ScaleTransform(scale_ / 100.0f, scale_ / 100.0f);
     GdiplusCanvas canvas(g, host_.fonts(), Gdiplus::TextRenderingHintAntiAliasGridFit);
     const ComboItemLook& look = combo_.itemLook();
-    canvas.fillRect({0, 0, width_, height_}, look.bkColor);
+    canvas.fillRect({0, 0, width_, height}, look.bkColor);
+    const int rowWidth = list_->hasScrollBar() ? width_ - DropDownList::kScrollBarWidth : width_;
+    const int scroll = list_->scroll(), hot = list_->hot();
     const FontTable& fonts = combo_.manager() ? combo_.manager()->fonts() : PaintManager::emptyFonts();
     for (int i = 0; i < combo_.count(); ++i) {
-      Rect row{0, i * kItemHeight - scroll_, width_, (i + 1) * kItemHeight - scroll_};
-      if (row.bottom <= 0 || row.top >= height_) continue;
+      Rect row{0, i * kItemHeight - scroll, rowWidth, (i + 1) * kItemHeight - scroll};
+      if (row.bottom <= 0 || row.top >= height) continue;
       bool selected = i == combo_.currentSel();
       if (selected) canvas.fillRect(row, look.selectedBkColor);
-      else if (i == hot_) canvas.fillRect(row, look.hotBkColor);
+      else if (i == hot) canvas.fillRect(row, look.hotBkColor);
       ListLabelElement* item = combo_.item(i);
       TextStyle style;
       style.align = look.align;
@@ -141,8 +190,12 @@ void ComboDropDown::paint(HDC dc) {
       Rect box = row.deflate(look.textPadding);
       TextLayout layout(RichText::plain(item->text()), fonts, fonts.byId(look.font), canvas, box.width(), style);
       layout.placeIn(box);
-      Color c = selected ? look.selectedTextColor : i == hot_ ? look.hotTextColor : look.textColor;
-      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false);
+      Color c = selected ? look.selectedTextColor : i == hot ? look.hotTextColor : look.textColor;
+      for (const auto& p : layout.pieces()) canvas.drawString({p.box.left, p.box.top}, p.text, p.font, c, false, p.rightToLeft());
+    }
+    if (list_->hasScrollBar()) {
+      canvas.fillRect({rowWidth, 0, width_, height}, 0xFFF0F0F0);
+      canvas.fillRoundRect(list_->thumb(width_).deflate({2, 0, 2, 0}), {3, 3}, 0xFFC1C1C1);
     }
   }
   Gdiplus::Graphics screen(dc);

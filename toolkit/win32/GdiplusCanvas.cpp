@@ -5,6 +5,8 @@
 
 #include "platform/win32/WinText.h"
 #include "toolkit/win32/GdiplusImage.h"
+#include "toolkit/win32/GlyphMask.h"
+#include "toolkit/win32/UniscribeText.h"
 
 namespace ui {
 
@@ -27,38 +29,12 @@ void roundedPath(Gdiplus::GraphicsPath& path, const Gdiplus::RectF& r, Size roun
   path.CloseFigure();
 }
 
-const Gdiplus::StringFormat* typographic() {
-  static Gdiplus::StringFormat* format = [] {
-    auto* f = Gdiplus::StringFormat::GenericTypographic()->Clone();
-    f->SetFormatFlags(f->GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
-                      Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsNoClip);
-    return f;
-  }();
-  return format;
-}
-
 }  // namespace
 
 GdiplusCanvas::GdiplusCanvas(Gdiplus::Graphics& graphics, FontCache& fonts, int textHint, int dpiScale)
-    : g_(graphics), fonts_(fonts), scale_(dpiScale) {
+    : g_(graphics), fonts_(fonts), metrics_(fonts), scale_(dpiScale) {
   g_.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(textHint));
 }
-
-Size GdiplusCanvas::measureWith(Gdiplus::Graphics& g, FontCache& fonts, std::string_view utf8, const FontSpec& font) {
-  std::wstring text = platform::win32::widen(utf8);
-  Gdiplus::Font* f = fonts.font(font, text);
-  Gdiplus::RectF box;
-  if (!text.empty())
-    g.MeasureString(text.c_str(), static_cast<INT>(text.size()), f, Gdiplus::PointF(0, 0), typographic(), &box);
-  int h = static_cast<int>(std::ceil(f->GetHeight(&g)));
-  return {static_cast<int>(std::ceil(box.Width)), std::max(h, font.size)};
-}
-
-Size GdiplusCanvas::measure(std::string_view utf8, const FontSpec& font) {
-  return measureWith(g_, fonts_, utf8, font);
-}
-
-int GdiplusCanvas::lineHeight(const FontSpec& font) { return measure("Ag", font).cy; }
 
 void GdiplusCanvas::fillRect(const Rect& r, Color c) {
   Gdiplus::SolidBrush brush(argb(c));
@@ -120,25 +96,42 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   }
   // Nine-slice: the corner borders keep their size, the edges stretch one way, the middle both.
   // Under a scaled window the nine parts would meet on half pixels and leave seams, so they are
-  // put together at 100 % first and the result is scaled once.
+  // put together at 100 % first (once per size) and the result is scaled once.
   Gdiplus::Matrix transform;
   g_.GetTransform(&transform);
-  std::unique_ptr<Gdiplus::Bitmap> joined;
-  std::unique_ptr<Gdiplus::Graphics> joinedGraphics;
-  Gdiplus::Graphics* target = &g_;
-  Rect to = dest;
-  if (!transform.IsIdentity() && dest.width() <= kMaxExtent && dest.height() <= kMaxExtent) {
-    joined = std::make_unique<Gdiplus::Bitmap>(dest.width(), dest.height(), PixelFormat32bppPARGB);
-    joinedGraphics = std::make_unique<Gdiplus::Graphics>(joined.get());
-    joinedGraphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    joinedGraphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    target = joinedGraphics.get();
-    to = {0, 0, dest.width(), dest.height()};
+  const auto& picture = static_cast<const GdiplusImage&>(image);
+  const bool joinable = dest.width() > 0 && dest.height() > 0 &&
+                        static_cast<long long>(dest.width()) * dest.height() <= kMaxJoinedPixels;
+  if (!transform.IsIdentity() && joinable) {
+    GdiplusImage::JoinKey key{source, corner, {dest.width(), dest.height()}, fade};
+    Gdiplus::Bitmap* joined = picture.joined(key);
+    if (!joined) {
+      auto fresh = std::make_unique<Gdiplus::Bitmap>(dest.width(), dest.height(), PixelFormat32bppPARGB);
+      if (fresh->GetLastStatus() == Gdiplus::Ok) {
+        Gdiplus::Graphics target(fresh.get());
+        target.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        target.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        drawNineParts(target, bitmap, from, corner, {0, 0, dest.width(), dest.height()}, attributes);
+        joined = picture.keepJoined(key, std::move(fresh));
+      }
+    }
+    if (joined) {
+      g_.DrawImage(joined, Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), 0, 0,
+                   dest.width(), dest.height(), Gdiplus::UnitPixel);
+      g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+      return;
+    }
   }
+  drawNineParts(g_, bitmap, from, corner, dest, attributes);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+}
+
+void GdiplusCanvas::drawNineParts(Gdiplus::Graphics& target, Gdiplus::Bitmap* bitmap, const Rect& from,
+                                  const Rect& c, const Rect& to, Gdiplus::ImageAttributes& attributes) {
   auto part = [&](int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (dr <= dl || db <= dt || sr <= sl || sb <= st) return;
-    target->DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
-                      Gdiplus::UnitPixel, &attributes);
+    target.DrawImage(bitmap, Gdiplus::Rect(dl, dt, dr - dl, db - dt), sl, st, sr - sl, sb - st,
+                     Gdiplus::UnitPixel, &attributes);
   };
   const int dx[4] = {to.left, to.left + c.left, to.right - c.right, to.right};
   const int dy[4] = {to.top, to.top + c.top, to.bottom - c.bottom, to.bottom};
@@ -147,23 +140,85 @@ void GdiplusCanvas::drawImage(const Image& image, const Rect& dest, const Rect& 
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       part(dx[col], dy[row], dx[col + 1], dy[row + 1], sx[col], sy[row], sx[col + 1], sy[row + 1]);
-  if (joined) {
-    joinedGraphics.reset();
-    g_.DrawImage(joined.get(), Gdiplus::Rect(dest.left, dest.top, dest.width(), dest.height()), 0, 0,
-                 dest.width(), dest.height(), Gdiplus::UnitPixel);
-  }
-  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
 }
 
-void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c, bool underline) {
-  FontSpec request = font;
-  request.underline = request.underline || underline;
+// Runs are shaped by Uniscribe and their glyphs drawn by GDI+, which keeps the alpha that
+// layered windows need and draws as GDI+ always has. A face GDI+ cannot use is drawn by GDI.
+void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontSpec& font, Color c,
+                               bool underline, bool rightToLeft) {
   std::wstring text = platform::win32::widen(utf8);
-  if (text.empty()) return;
-  Gdiplus::Font* f = fonts_.font(request, text);
+  if (text.empty() || alphaOf(c) == 0) return;
+  FontSpec drawn = font;
+  drawn.face = fonts_.faceFor(font, text);
+  drawn.underline = font.underline || underline;
+  if (Gdiplus::Font* f = fonts_.gdiplusFont(drawn)) drawGlyphs(*f, topLeft, drawn, c, rightToLeft, text);
+  else drawThroughMask(topLeft, drawn, c, rightToLeft, text);
+}
+
+void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+                               const std::wstring& text) {
+  FontSpec shaping = fonts_.asDrawn(spec);
+  HDC dc = fonts_.dc();
+  HGDIOBJ old = SelectObject(dc, fonts_.hfont(shaping));
+  UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(shaping), text, rightToLeft ? 1 : 0);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  std::vector<UINT16> glyphs;
+  std::vector<Gdiplus::PointF> at;
+  const float baseline = static_cast<float>(topLeft.y + tm.tmAscent);
+  float x = static_cast<float>(topLeft.x);
+  for (const auto& item : shaped.items) {
+    for (std::size_t i = 0; i < item.glyphs.size(); ++i) {
+      glyphs.push_back(item.glyphs[i]);
+      at.emplace_back(x + item.offsets[i].du, baseline - item.offsets[i].dv);
+      x += static_cast<float>(item.advances[i]);
+    }
+  }
   Gdiplus::SolidBrush brush(argb(c));
-  g_.DrawString(text.c_str(), static_cast<INT>(text.size()), f,
-                Gdiplus::PointF(static_cast<float>(topLeft.x), static_cast<float>(topLeft.y)), typographic(), &brush);
+  if (!glyphs.empty())
+    g_.DrawDriverString(glyphs.data(), static_cast<INT>(glyphs.size()), &font, &brush, at.data(), 0, nullptr);
+  if (spec.underline) {
+    float thickness = std::max(1.0f, spec.size / 14.0f);
+    g_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+    g_.FillRectangle(&brush, static_cast<float>(topLeft.x), baseline + 1, static_cast<float>(shaped.width), thickness);
+  }
+}
+
+// The glyphs are drawn by GDI at the device's scale into a coverage mask, which is then put on
+// the canvas in the text colour with its alpha.
+void GdiplusCanvas::drawThroughMask(Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+                                    const std::wstring& text) {
+  Gdiplus::Matrix world;
+  g_.GetTransform(&world);
+  Gdiplus::REAL m[6];
+  world.GetElements(m);
+  FontSpec device = spec;
+  device.size = std::max(1, static_cast<int>(std::lround(spec.size * m[3])));
+  HDC dc = fonts_.dc();
+  HFONT hfont = fonts_.hfont(device);
+  HGDIOBJ old = SelectObject(dc, hfont);
+  SCRIPT_CACHE* cache = fonts_.scriptCache(device);
+  UniscribeText::Shaped shaped = UniscribeText::shape(dc, cache, text, rightToLeft ? 1 : 0);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  // Room for marks above and below the line and for parts of glyphs outside their advance.
+  const int pad = 2 + device.size / 3 + static_cast<int>(tm.tmOverhang);
+  const int w = std::min(shaped.width, kMaxExtent) + 2 * pad, h = static_cast<int>(tm.tmHeight) + 2 * pad;
+  GlyphMask mask(w, h);
+  if (!mask.ok()) return;
+  HGDIOBJ maskOld = SelectObject(mask.dc(), hfont);
+  UniscribeText::draw(mask.dc(), cache, pad, pad, shaped);
+  SelectObject(mask.dc(), maskOld);
+  Gdiplus::Bitmap& glyphs = mask.paint(c);
+  int x = static_cast<int>(std::lround(topLeft.x * m[0] + m[4])) - pad;
+  int y = static_cast<int>(std::lround(topLeft.y * m[3] + m[5])) - pad;
+  g_.ResetTransform();
+  g_.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  g_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  g_.DrawImage(&glyphs, Gdiplus::Rect(x, y, w, h), 0, 0, w, h, Gdiplus::UnitPixel);
+  g_.SetTransform(&world);
 }
 
 void GdiplusCanvas::drawLine(PointF from, PointF to, const Pen& pen) {

@@ -8,6 +8,18 @@ GdiplusImage::GdiplusImage(std::unique_ptr<Gdiplus::Bitmap> bitmap)
     : Image(static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight())),
       bitmap_(std::move(bitmap)) {}
 
+Gdiplus::Bitmap* GdiplusImage::joined(const JoinKey& key) const {
+  for (auto& [k, bitmap] : joined_)
+    if (k == key) return bitmap.get();
+  return nullptr;
+}
+
+Gdiplus::Bitmap* GdiplusImage::keepJoined(const JoinKey& key, std::unique_ptr<Gdiplus::Bitmap> bitmap) const {
+  if (joined_.size() >= kMaxJoined) joined_.erase(joined_.begin());  // the oldest size goes
+  joined_.emplace_back(key, std::move(bitmap));
+  return joined_.back().second.get();
+}
+
 std::shared_ptr<GdiplusImage> GdiplusImage::decode(const std::string& bytes, std::optional<Color> mask) {
   if (bytes.empty()) return nullptr;
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());

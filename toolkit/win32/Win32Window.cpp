@@ -39,7 +39,7 @@ bool registerClass(HINSTANCE instance, const std::wstring& name, WNDPROC proc) {
 bool takesClicks(Control* c) {
   if (!c) return false;
   if (c->getInterface("Button") || c->getInterface("Combo") || c->getInterface("Edit")) return true;
-  if (auto* text = static_cast<Text*>(c->getInterface("Text"))) return RichText::linkCount(text->text()) > 0;
+  if (auto* text = static_cast<Text*>(c->getInterface("Text"))) return text->linkCount() > 0;
   return false;
 }
 
@@ -96,6 +96,13 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     updateLayered();
     return 0;
   }
+  // The window sees every message first, as on the headless backend (its own destruction comes
+  // from the core, not from here).
+  if (msg != WM_DESTROY && msg != WM_NCDESTROY) {
+    bool handled = false;
+    LRESULT r = window_.dispatch(msg, wParam, lParam, handled);
+    if (handled || !hwnd_) return r;
+  }
   switch (msg) {
     case WM_NCCALCSIZE:
       return 0;  // the layout draws the whole window, frame and caption included
@@ -140,11 +147,18 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd_);
       pm.mouseDown({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
+    case WM_MOUSEWHEEL: {
+      POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates
+      ScreenToClient(hwnd_, &pt);
+      if (pm.mouseWheel({toLogical(pt.x), toLogical(pt.y)}, GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
+      break;
+    }
     case WM_LBUTTONUP:
       ReleaseCapture();
       pm.mouseUp({toLogical(GET_X_LPARAM(lParam)), toLogical(GET_Y_LPARAM(lParam))});
       return 0;
     case WM_KEYDOWN:
+      if (dropDown_ && dropDown_->isOpen() && dropDown_->key(wParam)) return 0;
       if (wParam == VK_TAB) {
         pm.focusNext(GetKeyState(VK_SHIFT) < 0);
         return 0;
@@ -154,15 +168,14 @@ LRESULT Win32Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-    case WM_CLOSE:
-      window_.dispatch(msg, wParam, lParam);
-      return 0;
+    case WM_CHAR:
+      if (dropDown_ && dropDown_->isOpen() && dropDown_->character(static_cast<wchar_t>(wParam))) return 0;
+      break;
     case WM_DESTROY:
       return 0;
     default:
       break;
   }
-  if (msg >= WM_USER && msg <= 0xBFFF) return window_.dispatch(msg, wParam, lParam);
   return DefWindowProcW(hwnd_, msg, wParam, lParam);
 }
 
@@ -305,7 +318,8 @@ void Win32Window::setBounds(const Rect& r) {
 
 void Win32Window::show(bool show, bool activate) {
   if (!hwnd_) return;
-  ShowWindow(hwnd_, show ? (activate ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
+  int how = !show ? SW_HIDE : IsIconic(hwnd_) ? SW_RESTORE : activate ? SW_SHOW : SW_SHOWNA;
+  ShowWindow(hwnd_, how);
   if (show) invalidate({});
 }
 
@@ -337,12 +351,21 @@ bool Win32Window::isEnabled() const { return hwnd_ && IsWindowEnabled(hwnd_); }
 void Win32Window::setIcon(int resourceId) {
   if (!hwnd_) return;
   HINSTANCE instance = host_.instance() ? host_.instance() : GetModuleHandleW(nullptr);
-  HICON big = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
-                                            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  HICON small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  auto load = [&](int cx, int cy) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON,
+                                         GetSystemMetrics(cx), GetSystemMetrics(cy), LR_DEFAULTCOLOR));
+  };
+  // The window does not own the icons it is given: the ones it no longer shows are freed here.
+  if (HICON big = load(SM_CXICON, SM_CYICON)) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (bigIcon_) DestroyIcon(bigIcon_);
+    bigIcon_ = big;
+  }
+  if (HICON little = load(SM_CXSMICON, SM_CYSMICON)) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(little));
+    if (smallIcon_) DestroyIcon(smallIcon_);
+    smallIcon_ = little;
+  }
 }
 
 void Win32Window::invalidate(const Rect&) {
@@ -366,6 +389,10 @@ void Win32Window::destroy() {
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   DestroyWindow(hwnd);
+  for (HICON* icon : {&bigIcon_, &smallIcon_}) {
+    if (*icon) DestroyIcon(*icon);
+    *icon = nullptr;
+  }
 }
 
 void Win32Window::openDropDown(Combo& combo) {

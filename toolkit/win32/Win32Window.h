@@ -69,6 +69,8 @@ private:
   bool repaintPosted_ = false;
   bool trackingMouse_ = false;
   HWND tooltip_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
   Control* tooltipOwner_ = nullptr;
   std::unique_ptr<ComboDropDown> dropDown_;
   std::unique_ptr<NativeEditor> editor_;

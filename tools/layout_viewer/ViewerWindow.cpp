@@ -55,6 +55,8 @@ void ViewerWindow::applyLanguage() {
     std::fprintf(stderr, "language file %s not found\n", options_.language.c_str());
     return;
   }
+  // Arabic reads right to left: every text of the window starts at the right.
+  ui::Toolkit::setRightToLeft(tree->findByName("arabic") != nullptr);
   auto* page = static_cast<ui::Container*>(tree->findByName("install_page") ?
       tree->findByName("install_page")->getInterface("Container") : nullptr);
   if (page)

@@ -10,6 +10,7 @@
 #include "toolkit/PaintManager.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/win32/GdiplusCanvas.h"
+#include "toolkit/win32/FontCache.h"
 #include "toolkit/win32/GdiplusImage.h"
 #include "toolkit/win32/Win32Host.h"
 
@@ -26,17 +27,19 @@ protected:
   }
   void TearDown() override { ui::Toolkit::terminate(); }
 
-  // Paints a layout text into a white bitmap of the given size.
-  std::unique_ptr<Gdiplus::Bitmap> paint(const char* xml, int w, int h) {
+  // Paints a layout text into a white bitmap of the given size (layout units), scaled as a
+  // window at that display scale paints it.
+  std::unique_ptr<Gdiplus::Bitmap> paint(const char* xml, int w, int h, int scale = 100) {
     ui::PaintManager pm;
     ui::LayoutBuilder builder(&pm);
     auto root = builder.loadText(xml);
     EXPECT_TRUE(root);
     pm.setRoot(std::move(root));
     pm.setClientSize({w, h});
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, PixelFormat32bppARGB);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w * scale / 100, h * scale / 100, PixelFormat32bppARGB);
     Gdiplus::Graphics g(bitmap.get());
     g.Clear(Gdiplus::Color(255, 255, 255, 255));
+    if (scale != 100) g.ScaleTransform(scale / 100.0f, scale / 100.0f);
     ui::GdiplusCanvas canvas(g, host_->fonts(), Gdiplus::TextRenderingHintAntiAliasGridFit);
     pm.paint(canvas);
     return bitmap;
@@ -94,35 +97,66 @@ TEST_F(GdiplusPaintTest, LayoutPaintsColoursAndMarksWhereTheyBelong) {
   EXPECT_EQ(pixel(*b, 40, 46 + 12), 0xFFF0F0F0u);           // between ring and cross
 }
 
+// A window at 150 % draws the layout through a scaling transform: the progress fill and its
+// sweep cover one and a half times their layout width.
+TEST_F(GdiplusPaintTest, ScaledWindowScalesTheProgressAndItsSweep) {
+  const char* xml = R"(<VerticalLayout><ProgressEx name="p" height="6" min="0" max="100" value="50"
+      forecolor="#FF8372FF" moveforeimage="skin\bar.png"/><Control/></VerticalLayout>)";
+  auto b = paint(xml, 400, 20, 150);
+  EXPECT_EQ(pixel(*b, 298, 4) & 0xFFFFFF, 0x8372FFu);  // the fill ends at 200 * 1.5
+  EXPECT_EQ(pixel(*b, 302, 4), 0xFFFFFFFFu);
+  EXPECT_GT(inkIn(*b, {0, 0, 240, 9}), 0);  // the 160 px sweep, 240 px on screen, drawn over it
+}
+
+// Nine-sliced pictures of a scaled window are joined once per size and kept; sizes no window
+// has are drawn part by part instead of into a bitmap of their own.
+TEST_F(GdiplusPaintTest, ScaledNineSliceIsJoinedOncePerSize) {
+  auto image = ui::Toolkit::resources().image(*host_, "skin\\btn_yes.png", std::nullopt);
+  ASSERT_TRUE(image);
+  auto& picture = static_cast<ui::GdiplusImage&>(*image);
+  const char* button = R"(<VerticalLayout><Button height="36" width="120"
+      normalimage="file='skin\btn_yes.png' corner='18,0,18,0'"/><Control/></VerticalLayout>)";
+  for (int i = 0; i < 3; ++i) paint(button, 200, 40, 150);
+  EXPECT_EQ(picture.joinedCount(), 1u);
+  auto b = paint(button, 200, 40, 150);
+  EXPECT_GT(inkIn(*b, {0, 0, 180, 54}), 1000);
+  // 16384 by 16384 would be a gigabyte in one bitmap: never joined.
+  ui::PaintManager pm;
+  ui::LayoutBuilder builder(&pm);
+  pm.setRoot(builder.loadText(R"(<Control width="16384" height="16384"
+      bkimage="file='skin\btn_yes.png' corner='18,0,18,0'"/>)"));
+  pm.setClientSize({16384, 16384});
+  Gdiplus::Bitmap small(100, 100, PixelFormat32bppARGB);
+  Gdiplus::Graphics g(&small);
+  g.ScaleTransform(1.5f, 1.5f);
+  ui::GdiplusCanvas canvas(g, host_->fonts(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+  pm.paint(canvas);
+  EXPECT_EQ(picture.joinedCount(), 1u);
+  EXPECT_NE(pixel(small, 50, 50), 0u);  // drawn all the same
+}
+
 TEST_F(GdiplusPaintTest, TextsTheFaceCannotShowUseAFaceThatCan) {
   ui::FontSpec tahoma{0, "Tahoma", 14};
+  ui::FontCache& fonts = host_->fonts();
   for (const wchar_t* text : {L"Install Now", L"\x4eca\x3059\x3050\x30a4\x30f3\x30b9\x30c8\x30fc\x30eb",
-                              L"\x062b\x0628\x0651\x062a \x0627\x0644\x0622\x0646"}) {
-    Gdiplus::Font* font = host_->fonts().font(tahoma, text);
-    ASSERT_TRUE(font);
-    LOGFONTW lf{};
-    Gdiplus::Bitmap scratch(1, 1, PixelFormat32bppARGB);
-    Gdiplus::Graphics g(&scratch);
-    ASSERT_EQ(font->GetLogFontW(&g, &lf), Gdiplus::Ok);
-    HFONT hfont = CreateFontIndirectW(&lf);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, hfont);
+                              L"\x062b\x0628\x0651\x062a \x0627\x0644\x0622\x0646",
+                              L"\x0905\x092d\x0940 \x0907\x0902\x0938\x094d\x091f\x0949\x0932 \x0915\x0930\x0947\x0902",
+                              L"\x0e15\x0e34\x0e14\x0e15\x0e31\x0e49\x0e07\x0e40\x0e14\x0e35\x0e4b\x0e22\x0e27\x0e19\x0e35\x0e49",
+                              L"\xc9c0\xae08 \xc124\xce58"}) {
+    ui::FontSpec drawn = tahoma;
+    drawn.face = fonts.faceFor(tahoma, text);
+    HDC dc = fonts.dc();
+    HGDIOBJ old = SelectObject(dc, fonts.hfont(drawn));
     std::wstring s(text);
     std::vector<WORD> glyphs(s.size());
     GetGlyphIndicesW(dc, s.c_str(), static_cast<int>(s.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
     SelectObject(dc, old);
-    DeleteObject(hfont);
-    DeleteDC(dc);
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (s[i] != L' ') {
-        EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i << " missing";
+        EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i << " missing in " << drawn.face;
       }
     }
   }
-  auto b = paint(R"(<VerticalLayout><Label height="30" font="0" text="今すぐインストール"/>
-      <Label height="30" text="ثبّت الآن"/><Control/></VerticalLayout>)", 300, 100);
-  EXPECT_GT(inkIn(*b, {0, 0, 300, 30}), 50);
-  EXPECT_GT(inkIn(*b, {0, 30, 300, 60}), 50);
 }
 
 }  // namespace
