@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "src/CDownLoadImpl.h"
@@ -14,6 +15,9 @@
 #include "tests/support/RecordingDestination.h"
 #include "tests/support/SourceFile.h"
 #include "tests/support/TestFileServer.h"
+#ifndef _WIN32
+#include "tools/fault_server/FaultServer.h"
+#endif
 
 namespace {
 
@@ -289,6 +293,72 @@ TEST(DownloadTlsTest, HttpsDownloadVerifiesTheServer) {
             EC_OK);
   CLibcurlTool::setCaBundle("");
   EXPECT_EQ(md5OfFile(out.file("b.bin")), md5Of(body));
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(DownloadTlsTest, HttpsThroughATunnellingProxyKeepsItsParallelSegments) {
+  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  TempDir root, out;
+  std::string body = randomBytes(6 * MiB + 4321, 5);
+  ASSERT_TRUE(root.write("pkg.bin", body));
+  LocalNginx nginx(root.path());
+  ASSERT_TRUE(nginx.ok());
+  // The proxy's own answer to CONNECT is not the server's answer to a request; some proxies
+  // put headers in it that mean nothing for the tunnelled response.
+  const char* replies[] = {
+      "HTTP/1.1 200 Connection established\r\n\r\n",
+      "HTTP/1.0 200 OK\r\nProxy-Agent: test\r\nContent-Length: 0\r\n\r\n",
+  };
+  CLibcurlTool::setCaBundle(nginx.caFile());
+  for (const char* reply : replies) {
+    FaultServer proxy(root.file("pkg.bin"));
+    proxy.setConnectReply(reply);
+    ASSERT_TRUE(proxy.start());
+    std::string summary;
+    int result;
+    {
+      ScopedEnv noProxy("no_proxy", nullptr), noProxyUpper("NO_PROXY", nullptr);
+      std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
+      ScopedEnv httpsProxy("https_proxy", proxyUrl.c_str());
+      CDownLoadImpl impl;
+      impl.setThreadCount(4);
+      result = impl.SuperDownloadFile(nginx.httpsUrl("pkg.bin"), out.file("p.bin"), summary,
+                                      false, false);
+    }
+    EXPECT_EQ(result, EC_OK) << reply;
+    EXPECT_EQ(md5OfFile(out.file("p.bin")), md5Of(body)) << reply;
+    // The first wave of segments goes out on four connections at once; each carries at least
+    // its whole segment.
+    EXPECT_GE(proxy.tunnelsCarrying(MiB), 2) << reply;
+    proxy.stop();
+    platform::removeFile(out.file("p.bin"));
+    platform::removeFile(out.file("p.bin.xml"));
+  }
+  CLibcurlTool::setCaBundle("");
 }
 #else
 TEST(DownloadTlsTest, HttpsDownloadVerificationIsShownByTheLinuxBuild) {
