@@ -23,6 +23,9 @@ public:
   bool setLength(std::int64_t length);
   // Writes all of size bytes at offset; returns the number written (less on an error).
   std::size_t writeAt(const void* data, std::size_t size, std::int64_t offset);
+  // Puts the data written so far on the storage device (fdatasync / FlushFileBuffers); true
+  // when it is there.
+  bool flush();
 
 private:
 #ifdef _WIN32

@@ -34,7 +34,10 @@ std::shared_ptr<CDownloadTask> asDownloadTask(const std::shared_ptr<CTask>& task
 
 CDownloadTaskManager::CDownloadTaskManager(std::string url, std::string localPath,
                                            std::string taskFilePath)
-    : taskFilePath_(std::move(taskFilePath)), url_(std::move(url)), localPath_(std::move(localPath)) {}
+    : taskFilePath_(std::move(taskFilePath)),
+      url_(std::move(url)),
+      localPath_(std::move(localPath)),
+      saver_(taskFilePath_) {}
 
 std::string CDownloadTaskManager::url() const {
   std::lock_guard<std::mutex> lock(urlMutex_);
@@ -169,6 +172,12 @@ EnumErrorCode CDownloadTaskManager::loadDownloadTask(bool cdn, const std::string
 }
 
 std::string CDownloadTaskManager::taskFileText() const {
+  bool claimsData = false;
+  return taskFileText(claimsData);
+}
+
+std::string CDownloadTaskManager::taskFileText(bool& claimsData) const {
+  claimsData = false;
   tinyxml2::XMLDocument doc;
   auto* root = doc.NewElement("TaskInfo");
   doc.InsertEndChild(root);
@@ -187,7 +196,9 @@ std::string CDownloadTaskManager::taskFileText() const {
     root->InsertEndChild(e);
     add(e, "StartPos", std::to_string(t->StartPos));
     add(e, "EndPos", std::to_string(t->EndPos));
-    add(e, "DownloadedPos", std::to_string(t->DownloadedPos.load()));
+    std::int64_t pos = t->DownloadedPos.load();
+    if (pos > t->StartPos) claimsData = true;
+    add(e, "DownloadedPos", std::to_string(pos));
     add(e, "RemotePath", t->RemotePath);
     add(e, "LocalPath", t->LocalPath);
     add(e, "TaskStatus", std::to_string(t->status.load()));
@@ -199,15 +210,31 @@ std::string CDownloadTaskManager::taskFileText() const {
   return std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
 }
 
+bool CDownloadTaskManager::hasPlan() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  return !allList_.empty();
+}
+
 int CDownloadTaskManager::saveTaskFile() {
   // Without a plan there is nothing to resume; keep whatever an earlier run left.
-  {
-    std::lock_guard<std::recursive_mutex> lock(listMutex_);
-    if (allList_.empty()) return 1;
-  }
-  // A new file and a rename: a kill during the save leaves the previous file whole.
-  platform::writeFileAtomic(taskFilePath_, taskFileText());
+  if (!hasPlan()) return 1;
+  bool claimsData = false;
+  std::string text = taskFileText(claimsData);
+  saver_.save(text, claimsData);
   return 1;
+}
+
+void CDownloadTaskManager::saveTaskFileLater() {
+  if (!hasPlan()) return;
+  bool claimsData = false;
+  std::string text = taskFileText(claimsData);
+  saver_.saveLater(std::move(text), claimsData);
+}
+
+void CDownloadTaskManager::finishSaves() { saver_.finish(); }
+
+void CDownloadTaskManager::setDataFlush(std::function<bool()> flush) {
+  saver_.setDataFlush(std::move(flush));
 }
 
 void CDownloadTaskManager::parseTaskFile(const std::string& text) {

@@ -3,11 +3,13 @@
 // the task file beside the target that lets a later run resume.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "CDownloadTask.h"
 #include "CLibcurlTool.h"
+#include "CTaskFileSaver.h"
 #include "CTaskManager.h"
 #include "EnumErrorCode.h"
 
@@ -21,6 +23,13 @@ public:
   EnumErrorCode generateDownloadTask(bool, const std::string& label);
   EnumErrorCode loadDownloadTask(bool, const std::string& label);
   int saveTaskFile();
+  // The same snapshot taken now, flushed and written on a thread of its own; a newer snapshot
+  // replaces one that is not written yet.
+  void saveTaskFileLater();
+  // Returns once no save is pending or being written.
+  void finishSaves();
+  // Puts the target's data on the storage device; true when it is there.
+  void setDataFlush(std::function<bool()> flush);
   int readTaskFile();
   int validateTasks();
   bool taskFileExists() const;
@@ -33,6 +42,8 @@ public:
   void planWholeFile();
   // The task file text of the current state.
   std::string taskFileText() const;
+  // The same, and whether it records any downloaded byte.
+  std::string taskFileText(bool& claimsData) const;
   // Reads a task file text into the manager (what readTaskFile does with the file's content).
   void parseTaskFile(const std::string& text);
   // "T(probe);C(node;node;)" of the segments' CDN texts, empty when there are none.
@@ -50,6 +61,7 @@ public:
 
 private:
   void makePlan(std::int64_t size, const std::string& cdnText);
+  bool hasPlan() const;
   bool layoutMatchesPlan() const;
   void noteListChange();
 
@@ -59,4 +71,5 @@ private:
   std::string localPath_;
   bool planIsNew_ = false;
   std::atomic<int> plannedTasks_{0};
+  CTaskFileSaver saver_;
 };

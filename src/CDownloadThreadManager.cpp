@@ -26,6 +26,14 @@ bool CDownloadThreadManager::sizeTarget(std::int64_t length) {
   return file_ && file_->setLength(length);
 }
 
+std::function<bool()> CDownloadThreadManager::targetFlush() const {
+  std::weak_ptr<platform::SharedFile> file = file_;
+  return [file] {
+    auto open = file.lock();
+    return open && open->flush();
+  };
+}
+
 int CDownloadThreadManager::releaseThreads() {
   // Threads that still run keep their own reference; the file closes when the last one lets go.
   file_.reset();

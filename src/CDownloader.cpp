@@ -48,6 +48,7 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
     LOG(INFO) << " [Error]: " << " createThreads is empty";
     return EC_NO_THREADS;
   }
+  taskManager.setDataFlush(pool_.targetFlush());
   EnumErrorCode r = taskManager.loadDownloadTask(cdn, label);
   if (r != EC_OK) {
     LOG(INFO) << " [Error]: " << "error to loadDownloadTask";
@@ -61,7 +62,7 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
       LOG(INFO) << "local file is NULL";
       return EC_FILE_OPEN;
     }
-    taskManager.saveTaskFile();
+    taskManager.saveTaskFileLater();
   }
   return EC_OK;
 }
@@ -145,7 +146,8 @@ bool CDownloader::fallBackToWholeFile() {
 void CDownloader::runningPass(double& saved) {
   if (info().percent / 10 > saved) {
     saved += 1;
-    taskManager.saveTaskFile();
+    // Written on the saver's thread: the driver keeps handing out segments meanwhile.
+    taskManager.saveTaskFileLater();
   }
   if (signals_->rangesRefused.load() && !wholeFileMode_ && !fallBackToWholeFile()) {
     signals_->workerDone.waitFor(kDriverPace);

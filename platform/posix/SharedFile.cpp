@@ -46,6 +46,14 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
   return done;
 }
 
+bool SharedFile::flush() {
+  if (fd_ < 0) return false;
+  int r;
+  do r = ::fdatasync(fd_);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
 std::int64_t fileSize(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;

@@ -51,6 +51,10 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
   return done;
 }
 
+bool SharedFile::flush() {
+  return handle_ && FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
+}
+
 std::int64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;

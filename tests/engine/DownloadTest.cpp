@@ -4,6 +4,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <thread>
 
 #include "src/CDownLoadImpl.h"
@@ -238,6 +245,35 @@ TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {
   EXPECT_EQ(download(url()), EC_FILE_OPEN);
   EXPECT_TRUE(platform::folderExists(target()));
 }
+
+#ifdef __linux__
+// Pages of a file's cache that are not on the device yet (dirty or being written), as the
+// kernel counts them; -1 when the kernel cannot tell.
+std::int64_t pagesNotOnDevice(const std::string& path) {
+  struct Range {
+    std::uint64_t off, len;
+  } range{0, 0};
+  struct Stat {
+    std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+  } stat{};
+  struct statfs fs {};
+  if (::statfs(path.c_str(), &fs) != 0 || fs.f_type == TMPFS_MAGIC) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  constexpr long kCachestat = 451;  // the same number on every architecture
+  long r = ::syscall(kCachestat, fd, &range, &stat, 0);
+  ::close(fd);
+  return r == 0 ? static_cast<std::int64_t>(stat.dirty + stat.writeback) : -1;
+}
+
+TEST_F(DownloadTest, ACompleteDownloadIsOnTheDeviceOnceItsTaskFileSaysSo) {
+  ASSERT_EQ(download(url()), EC_OK);
+  std::int64_t pending = pagesNotOnDevice(target());
+  if (pending < 0) GTEST_SKIP() << "the kernel does not report a file's dirty pages here";
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+#endif
 
 TEST(DownloadMd5Test, DigestsAndTheirCacheFile) {
   TempDir dir;
