@@ -40,7 +40,6 @@ int CDownloadThread::run() {
   if (t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
   if (t->isComplete()) {
     t->status = TASK_DONE;
-    signals_->workerDone.set();
     return 1;
   }
   gate_ = Gate{};
@@ -53,8 +52,13 @@ int CDownloadThread::run() {
     t->RequestTimes++;
     t->status = TASK_FAILED;
   }
-  signals_->workerDone.set();
   return 1;
+}
+
+void CDownloadThread::becameIdle() {
+  // Only now can the driver recycle this thread: woken earlier, it would find it still busy
+  // and wait out its pace before handing out the next segment.
+  signals_->workerDone.set();
 }
 
 void CDownloadThread::noteCdn(std::string_view value, bool prepend) {

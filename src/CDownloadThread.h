@@ -27,6 +27,9 @@ public:
   bool onHeaderLine(std::string_view line);
   std::size_t onBody(const char* data, std::size_t bytes);
 
+protected:
+  void becameIdle() override;
+
 private:
   std::shared_ptr<CDownloadTask> task() const;
   void noteCdn(std::string_view value, bool prepend);

@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -15,8 +15,9 @@ std::uint64_t tickNow() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// How long the driver waits for a worker to finish before it looks again anyway.
-constexpr std::chrono::milliseconds kDriverPace(10);
+// How long the driver waits for a worker to finish (or a stop) before it refreshes the
+// progress record anyway; the watch reads that record every 100 ms.
+constexpr std::chrono::milliseconds kDriverPace(50);
 
 }  // namespace
 
@@ -72,6 +73,7 @@ void CDownloader::startDownload() { runState = DL_RUNNING; }
 void CDownloader::stopDownload() {
   signals_->stopping = true;
   runState = DL_STOPPED;
+  signals_->workerDone.set();
 }
 
 DownloadInfo CDownloader::info() const {
@@ -223,7 +225,8 @@ std::string CDownloader::sizeText(std::int64_t n) {
   while (!present[u]) ++u;
   if (u == 3) return std::to_string(parts[3]) + "B";
   double fraction = present[u + 1] ? std::floor(parts[u + 1] / 1024.0 * 100) / 100 : 0.0;
-  std::ostringstream out;
-  out << static_cast<double>(parts[u]) + fraction << names[u];
-  return out.str();
+  // "%g" is the default form of a stream: 6 significant digits, no trailing zeros.
+  char text[64];
+  std::snprintf(text, sizeof text, "%g%s", static_cast<double>(parts[u]) + fraction, names[u]);
+  return text;
 }
