@@ -26,6 +26,9 @@ public:
   // Puts the data written so far on the storage device (fdatasync / FlushFileBuffers); true
   // when it is there.
   bool flush();
+  // Starts putting the data written so far on the device without waiting for it, so that a
+  // later flush has little left to do (nothing where the system offers no such call).
+  void startFlush();
 
 private:
 #ifdef _WIN32

@@ -28,8 +28,9 @@ public:
   void saveTaskFileLater();
   // Returns once no save is pending or being written.
   void finishSaves();
-  // Puts the target's data on the storage device; true when it is there.
-  void setDataFlush(std::function<bool()> flush);
+  // Puts the target's data on the device (true when it is there), and starts that without
+  // waiting (see CTaskFileSaver).
+  void setDataFlush(std::function<bool()> flush, std::function<void()> startFlush = {});
   int readTaskFile();
   int validateTasks();
   bool taskFileExists() const;

@@ -34,6 +34,13 @@ std::function<bool()> CDownloadThreadManager::targetFlush() const {
   };
 }
 
+std::function<void()> CDownloadThreadManager::targetStartFlush() const {
+  std::weak_ptr<platform::SharedFile> file = file_;
+  return [file] {
+    if (auto open = file.lock()) open->startFlush();
+  };
+}
+
 int CDownloadThreadManager::releaseThreads() {
   // Threads that still run keep their own reference; the file closes when the last one lets go.
   file_.reset();

@@ -19,6 +19,8 @@ public:
   bool sizeTarget(std::int64_t length);
   // Puts the target's data on the device; false when it fails or the target is closed.
   std::function<bool()> targetFlush() const;
+  // Starts putting the target's data on the device without waiting.
+  std::function<void()> targetStartFlush() const;
 
 private:
   std::string localPath_;

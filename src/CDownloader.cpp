@@ -49,7 +49,7 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
     LOG(INFO) << " [Error]: " << " createThreads is empty";
     return EC_NO_THREADS;
   }
-  taskManager.setDataFlush(pool_.targetFlush());
+  taskManager.setDataFlush(pool_.targetFlush(), pool_.targetStartFlush());
   EnumErrorCode r = taskManager.loadDownloadTask(cdn, label);
   if (r != EC_OK) {
     LOG(INFO) << " [Error]: " << "error to loadDownloadTask";

@@ -3,6 +3,7 @@
 // driver never waits for the disk. Before a task file that records downloaded bytes is
 // written, the target's data goes to the device: after a power cut the file claims no byte
 // that is not there. A flush that fails leaves the previous task file in place.
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,9 +19,12 @@ public:
   CTaskFileSaver(const CTaskFileSaver&) = delete;
   CTaskFileSaver& operator=(const CTaskFileSaver&) = delete;
 
-  // Puts the target's data on the device; true when it is there.
-  void setDataFlush(std::function<bool()> flush);
-  // claimsData: the text records downloaded bytes (a bare plan needs no flush).
+  // flush puts the target's data on the device (true when it is there); startFlush, when
+  // given, starts that without waiting and is called every few milliseconds between the saves
+  // in the background, so that the flush of the final save finds little left to write.
+  void setDataFlush(std::function<bool()> flush, std::function<void()> startFlush = {});
+  // claimsData: the text records downloaded bytes (a bare plan needs no flush). The download
+  // is taken to be over: the early flushes stop.
   void save(const std::string& text, bool claimsData);
   // A newer text replaces one that is not written yet.
   void saveLater(std::string text, bool claimsData);
@@ -39,6 +43,8 @@ private:
   std::mutex mutex_;
   std::condition_variable cv_;
   std::function<bool()> flush_;
+  std::function<void()> startFlush_;
+  bool flushingEarly_ = false;
   std::optional<Job> pending_;
   bool writing_ = false;
   bool ending_ = false;

@@ -55,6 +55,8 @@ bool SharedFile::flush() {
   return handle_ && FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
 }
 
+void SharedFile::startFlush() {}
+
 std::int64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
