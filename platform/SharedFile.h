@@ -2,6 +2,7 @@
 // A file that several threads write at their own offsets. Writes are positional (pwrite /
 // overlapped WriteFile), so no shared file position and no user-space buffer sits between a
 // write call and the kernel: once writeAt returns, another process can read the bytes.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,8 +30,11 @@ public:
   // Starts putting the data written so far on the device without waiting for it, so that a
   // later flush has little left to do (nothing where the system offers no such call).
   void startFlush();
+  // Bytes written through writeAt so far.
+  std::int64_t bytesWritten() const { return written_.load(); }
 
 private:
+  std::atomic<std::int64_t> written_{0};
 #ifdef _WIN32
   void* handle_ = nullptr;
 #else

@@ -35,9 +35,16 @@ std::function<bool()> CDownloadThreadManager::targetFlush() const {
 }
 
 std::function<void()> CDownloadThreadManager::targetStartFlush() const {
+  // Write-out started for a few hundred kilobytes at a time costs far more per byte than for
+  // megabytes: it waits until there is enough to send.
+  constexpr std::int64_t kMinBytes = 8 << 20;
   std::weak_ptr<platform::SharedFile> file = file_;
-  return [file] {
-    if (auto open = file.lock()) open->startFlush();
+  auto started = std::make_shared<std::int64_t>(0);
+  return [file, started] {
+    auto open = file.lock();
+    if (!open || open->bytesWritten() - *started < kMinBytes) return;
+    *started = open->bytesWritten();
+    open->startFlush();
   };
 }
 

@@ -43,6 +43,7 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  written_ += static_cast<std::int64_t>(done);
   return done;
 }
 

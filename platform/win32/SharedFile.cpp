@@ -48,6 +48,7 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
       break;
     done += written;
   }
+  written_ += static_cast<std::int64_t>(done);
   return done;
 }
 
