@@ -146,9 +146,10 @@ bool CDownloader::fallBackToWholeFile() {
 }
 
 void CDownloader::runningPass(double& saved) {
-  if (info().percent / 10 > saved) {
+  // Written on the saver's thread: the driver keeps handing out segments meanwhile. A step
+  // reached on the pass that finds the work done is left to the stop, which saves right after.
+  if (info().percent / 10 > saved && (taskManager.hasUnfinishedTasks() || pool_.hasBusyThreads())) {
     saved += 1;
-    // Written on the saver's thread: the driver keeps handing out segments meanwhile.
     taskManager.saveTaskFileLater();
   }
   if (signals_->rangesRefused.load() && !wholeFileMode_ && !fallBackToWholeFile()) {
@@ -164,7 +165,9 @@ void CDownloader::runningPass(double& saved) {
       if (signals_->rangesRefused.load() && !wholeFileMode_) break;
       pool_.giveTaskToAThreadTodo(taskManager.getNextTask());
     }
-    signals_->workerDone.waitFor(kDriverPace);
+    // When the last worker was just recycled, the next pass ends the download at once.
+    if (taskManager.hasUnfinishedTasks() || pool_.hasBusyThreads())
+      signals_->workerDone.waitFor(kDriverPace);
   } else {
     int running = DL_RUNNING;
     // Nothing is left to wait for here: the stop pass below ends the threads in order.
