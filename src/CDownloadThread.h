@@ -35,6 +35,8 @@ private:
   void noteCdn(std::string_view value, bool prepend);
   bool onContentRange(std::string_view line);
   bool onHeadersEnd();
+  // Writes the bytes gathered so far at the write position; false when not all were written.
+  bool writeGathered();
 
   std::shared_ptr<platform::SharedFile> file_;
   std::shared_ptr<DownloadSignals> signals_;
@@ -48,6 +50,11 @@ private:
     bool rangeOk = false;
     bool accepted = false;
   } gate_;
+
+  // Bytes received and not written yet. The library hands them over 16 KiB at a time; one
+  // write (and one round of the write mutex) per 256 KiB costs far less. The write position
+  // advances only when they are written.
+  std::string gathered_;
 };
 
 // The write handler of segment transfers.
