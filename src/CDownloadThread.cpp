@@ -40,21 +40,28 @@ int CDownloadThread::run() {
   if (t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
   if (t->isComplete()) {
     t->status = TASK_DONE;
-    signals_->workerDone.set();
     return 1;
   }
   gate_ = Gate{};
   gate_.from = t->DownloadedPos.load();
+  gathered_.clear();
   CURLcode code =
       m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, t->lastByte(), t->ContentLength, this);
-  if (code == CURLE_OK && t->isComplete()) {
+  // What arrived before a failure is as good as any other byte of the response.
+  bool written = writeGathered();
+  if (code == CURLE_OK && written && t->isComplete()) {
     t->status = TASK_DONE;
   } else {
     t->RequestTimes++;
     t->status = TASK_FAILED;
   }
-  signals_->workerDone.set();
   return 1;
+}
+
+void CDownloadThread::becameIdle() {
+  // Only now can the driver recycle this thread: woken earlier, it would find it still busy
+  // and wait out its pace before handing out the next segment.
+  signals_->workerDone.set();
 }
 
 void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
@@ -152,28 +159,46 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
   return true;
 }
 
+namespace {
+constexpr std::size_t kWriteBlock = 256 * 1024;
+}  // namespace
+
+bool CDownloadThread::writeGathered() {
+  auto t = task();
+  if (!t || gathered_.empty()) return true;
+  std::size_t written = 0;
+  {
+    std::lock_guard<platform::NamedMutex> lock(*ownerData_);
+    std::int64_t pos = t->DownloadedPos.load();
+    written = file_->writeAt(gathered_.data(), gathered_.size(), pos);
+    t->DownloadedPos = pos + static_cast<std::int64_t>(written);
+  }
+  bool whole = written == gathered_.size();
+  if (!whole) {
+    LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
+              << " Download to:" << t->DownloadedPos.load() << " Receive:" << gathered_.size()
+              << " Write:" << written << " Task EndPos:" << t->EndPos;
+  }
+  gathered_.clear();
+  return whole;
+}
+
 std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
   auto t = task();
   if (!t || !gate_.accepted) return 0;
-  std::size_t written = 0;
-  std::int64_t pos;
-  {
-    std::lock_guard<platform::NamedMutex> lock(*ownerData_);
-    pos = t->DownloadedPos.load();
-    // Never past the segment, nor past what the response said it holds.
-    std::int64_t last = t->lastByte();
-    if (gate_.status == 206) last = std::min(last, gate_.declaredEnd);
-    std::int64_t room = last + 1 - pos;
-    std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
-    written = n ? file_->writeAt(data, n, pos) : 0;
-    t->DownloadedPos = pos + static_cast<std::int64_t>(written);
-  }
-  if (written != bytes) {
-    LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
-              << " Download to:" << t->DownloadedPos.load() << " Receive:" << bytes
-              << " Write:" << written << " Task EndPos:" << t->EndPos;
-  }
-  return written;
+  // Never past the segment, nor past what the response said it holds: a response that runs
+  // past that is cut there.
+  std::int64_t last = t->lastByte();
+  if (gate_.status == 206) last = std::min(last, gate_.declaredEnd);
+  std::int64_t room =
+      last + 1 - t->DownloadedPos.load() - static_cast<std::int64_t>(gathered_.size());
+  std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
+  if (gathered_.capacity() < kWriteBlock) gathered_.reserve(kWriteBlock);
+  if (gathered_.size() + n > kWriteBlock && !writeGathered()) return 0;
+  gathered_.append(data, n);
+  // Past the end the transfer is aborted: what it brought so far goes to the file now.
+  if (n != bytes && !writeGathered()) return 0;
+  return n;
 }
 
 size_t downloadFunc(char* data, size_t size, size_t count, void* userData) {

@@ -27,11 +27,16 @@ public:
   bool onHeaderLine(std::string_view line);
   std::size_t onBody(const char* data, std::size_t bytes);
 
+protected:
+  void becameIdle() override;
+
 private:
   std::shared_ptr<CDownloadTask> task() const;
   void noteCdn(std::string_view value, bool prepend);
   bool onContentRange(std::string_view line);
   bool onHeadersEnd();
+  // Writes the bytes gathered so far at the write position; false when not all were written.
+  bool writeGathered();
 
   std::shared_ptr<platform::SharedFile> file_;
   std::shared_ptr<DownloadSignals> signals_;
@@ -49,6 +54,11 @@ private:
     bool encoded = false;
     bool accepted = false;
   } gate_;
+
+  // Bytes received and not written yet. The library hands them over 16 KiB at a time; one
+  // write (and one round of the write mutex) per 256 KiB costs far less. The write position
+  // advances only when they are written.
+  std::string gathered_;
 };
 
 // The write handler of segment transfers.

@@ -1,5 +1,6 @@
 #pragma once
 // The pool of segment threads of one download, sharing the target file.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
   int releaseThreads();
   // Sets the target's length; false when it cannot be set.
   bool sizeTarget(std::int64_t length);
+  // Puts the target's data on the device; false when it fails or the target is closed.
+  std::function<bool()> targetFlush() const;
+  // Starts putting the target's data on the device without waiting.
+  std::function<void()> targetStartFlush() const;
 
 private:
   std::string localPath_;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
@@ -161,6 +162,10 @@ void FaultServer::serve(int fd) {
       req.path = target.substr(0, q);
       req.query = q == std::string::npos ? "" : target.substr(q + 1);
       req.params = parseQuery(req.query);
+      if (req.method == "CONNECT") {
+        tunnel(fd, target, buffer);
+        break;
+      }
       const std::string lower = platform::asciiLower(head);
       std::size_t r = lower.find("\r\nrange: bytes=");
       if (r != std::string::npos) {
@@ -182,6 +187,70 @@ done:
     openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
   }
   ::close(fd);
+}
+
+void FaultServer::setConnectReply(std::string reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  connectReply_ = std::move(reply);
+}
+
+int FaultServer::tunnelsCarrying(std::int64_t minBytes) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(tunnelBytes_.begin(), tunnelBytes_.end(),
+                                        [minBytes](std::int64_t n) { return n >= minBytes; }));
+}
+
+void FaultServer::tunnel(int client, const std::string& target, const std::string& early) {
+  std::size_t colon = target.rfind(':');
+  int port = colon == std::string::npos ? 0 : std::atoi(target.c_str() + colon + 1);
+  int server = port > 0 ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(server);
+    server = -1;
+  }
+  if (server < 0) {
+    const char* refused = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+    sendAll(client, refused, std::strlen(refused));
+    return;
+  }
+  std::string reply;
+  std::size_t slot;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFds_.push_back(server);
+    reply = connectReply_;
+    tunnelBytes_.push_back(0);
+    slot = tunnelBytes_.size() - 1;
+  }
+  if (sendAll(client, reply.data(), reply.size()) &&
+      sendAll(server, early.data(), early.size()))
+    relay(client, server, slot);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), server), openFds_.end());
+  }
+  ::close(server);
+}
+
+void FaultServer::relay(int client, int server, std::size_t slot) {
+  std::vector<char> buffer(64 * 1024);
+  pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+  while (!stopping_) {
+    if (::poll(fds, 2, 100) < 0) return;
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::recv(fds[i].fd, buffer.data(), buffer.size(), 0);
+      if (n <= 0 || !sendAll(fds[1 - i].fd, buffer.data(), static_cast<std::size_t>(n))) return;
+      if (i == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tunnelBytes_[slot] += n;
+      }
+    }
+  }
 }
 
 int FaultServer::openFor(const std::string& path, std::int64_t& size) const {

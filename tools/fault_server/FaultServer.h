@@ -25,6 +25,8 @@
 //   GET /__stats     counts of requests so far ("requests=N ranged=M")
 //   times=K          apply drop/stall/badtotal/shift/short/extra/gzip to the first K ranged
 //                    responses only
+//   CONNECT host:P   a tunnelling proxy: answers with the CONNECT reply (setConnectReply), then
+//                    relays bytes both ways to 127.0.0.1:P
 // Every byte that a correct client must not write (the body of a refused response, bytes past
 // the declared range) is garbage, so a missing check shows as a damaged file.
 // Linux only: it runs natively also for the Windows build's tests.
@@ -50,6 +52,10 @@ public:
   std::string url(const std::string& query = "") const;
   int requests() const { return requests_.load(); }
   int rangedRequests() const { return rangedRequests_.load(); }
+  // The proxy's answer to CONNECT: status line and header lines, ending in a blank line.
+  void setConnectReply(std::string reply);
+  // Tunnels that carried at least minBytes from the server to the client.
+  int tunnelsCarrying(std::int64_t minBytes) const;
 
 private:
   struct Request;
@@ -62,6 +68,8 @@ private:
   bool sendBody(int fd, int file, std::int64_t from, std::int64_t length, const Request& req,
                 bool faulty, std::int64_t garbageFrom);
   bool sendAll(int fd, const char* data, std::size_t size);
+  void tunnel(int client, const std::string& target, const std::string& early);
+  void relay(int client, int server, std::size_t slot);
   bool pause(int ms);
   int bump(const std::string& key);
 
@@ -72,8 +80,10 @@ private:
   std::atomic<int> requests_{0};
   std::atomic<int> rangedRequests_{0};
   std::thread acceptThread_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<std::thread> connections_;
   std::vector<int> openFds_;
   std::map<std::string, int> counters_;
+  std::string connectReply_ = "HTTP/1.1 200 Connection established\r\n\r\n";
+  std::vector<std::int64_t> tunnelBytes_;
 };
