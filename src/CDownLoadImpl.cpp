@@ -21,8 +21,9 @@
 namespace {
 
 constexpr std::int64_t kMinSize = 1048576;
-// The watch looks at the engine this often; every observable rule works on whole seconds.
-constexpr std::chrono::milliseconds kWatchPace(20);
+// The watch looks at the engine this often; every observable rule works on whole seconds, and
+// the end of the engine wakes the watch at once.
+constexpr std::chrono::milliseconds kWatchPace(100);
 
 // Ends an engine that is being given up on; it is waited for, but never freed under its driver.
 std::string endEngine(CDownloader& engine, bool stop, std::chrono::milliseconds wait) {
@@ -116,7 +117,8 @@ int CDownLoadImpl::SuperDownloadFile(const std::string& url, const std::string& 
       return EC_OK;
     }
     if (sink_) sink_->onDownloadProgress(info.downloadedBytes, engine->taskManager.ContentLength.load());
-    std::this_thread::sleep_for(kWatchPace);
+    // The driver ends right after the engine stops: the next pass sees the end at once.
+    engine->driverThread.waitFor(kWatchPace);
   }
 }
 

@@ -87,7 +87,10 @@ constexpr std::size_t kEscapedCharBytes = 6;
 
 CDownloadTaskManager::CDownloadTaskManager(std::string url, std::string localPath,
                                            std::string taskFilePath)
-    : taskFilePath_(std::move(taskFilePath)), url_(std::move(url)), localPath_(std::move(localPath)) {}
+    : taskFilePath_(std::move(taskFilePath)),
+      url_(std::move(url)),
+      localPath_(std::move(localPath)),
+      saver_(taskFilePath_) {}
 
 std::string CDownloadTaskManager::url() const {
   std::lock_guard<std::mutex> lock(urlMutex_);
@@ -252,45 +255,83 @@ EnumErrorCode CDownloadTaskManager::loadDownloadTask(bool cdn, const std::string
 }
 
 std::string CDownloadTaskManager::taskFileText() const {
-  tinyxml2::XMLDocument doc;
-  auto* root = doc.NewElement("TaskInfo");
-  doc.InsertEndChild(root);
-  auto add = [&doc](tinyxml2::XMLElement* parent, const char* name, const std::string& text) {
-    auto* e = doc.NewElement(name);
-    e->SetText(text.c_str());
-    parent->InsertEndChild(e);
+  bool claimsData = false;
+  return taskFileText(claimsData);
+}
+
+std::string CDownloadTaskManager::taskFileText(bool& claimsData) const {
+  // Written straight as text, in the layout (and with the escapes) of tinyxml2's printer, which
+  // reads it back: building a document of a few thousand elements held up the driver at every
+  // save.
+  claimsData = false;
+  std::string out;
+  auto add = [&out](const char* indent, const char* name, const std::string& text) {
+    out.append(indent).append("<").append(name).append(">");
+    for (char c : text) {
+      if (c == '&')
+        out.append("&amp;");
+      else if (c == '<')
+        out.append("&lt;");
+      else if (c == '>')
+        out.append("&gt;");
+      else
+        out.push_back(c);
+    }
+    out.append("</").append(name).append(">\n");
   };
+  const char* outer = "    ";
+  const char* inner = "        ";
   std::lock_guard<std::recursive_mutex> lock(listMutex_);
-  add(root, "TasksCount", std::to_string(TasksCount));
-  add(root, "ContentLength", std::to_string(ContentLength.load()));
-  add(root, "DownloadTime", std::to_string(DownloadTime.load()));
+  out.reserve(256 + allList_.size() * (400 + 2 * url().size() + localPath_.size()));
+  out.append("<TaskInfo>\n");
+  add(outer, "TasksCount", std::to_string(TasksCount));
+  add(outer, "ContentLength", std::to_string(ContentLength.load()));
+  add(outer, "DownloadTime", std::to_string(DownloadTime.load()));
   for (const auto& base : allList_) {
     auto t = asDownloadTask(base);
-    auto* e = doc.NewElement("Task");
-    root->InsertEndChild(e);
-    add(e, "StartPos", std::to_string(t->StartPos));
-    add(e, "EndPos", std::to_string(t->EndPos));
-    add(e, "DownloadedPos", std::to_string(t->DownloadedPos.load()));
-    add(e, "RemotePath", t->RemotePath);
-    add(e, "LocalPath", t->LocalPath);
-    add(e, "TaskStatus", std::to_string(t->status.load()));
-    add(e, "TaskId", std::to_string(t->id.load()));
-    add(e, "RequestTimes", std::to_string(t->RequestTimes.load()));
+    out.append(outer).append("<Task>\n");
+    add(inner, "StartPos", std::to_string(t->StartPos));
+    add(inner, "EndPos", std::to_string(t->EndPos));
+    std::int64_t pos = t->DownloadedPos.load();
+    if (pos > t->StartPos) claimsData = true;
+    add(inner, "DownloadedPos", std::to_string(pos));
+    add(inner, "RemotePath", t->RemotePath);
+    add(inner, "LocalPath", t->LocalPath);
+    add(inner, "TaskStatus", std::to_string(t->status.load()));
+    add(inner, "TaskId", std::to_string(t->id.load()));
+    add(inner, "RequestTimes", std::to_string(t->RequestTimes.load()));
+    out.append(outer).append("</Task>\n");
   }
-  tinyxml2::XMLPrinter printer;
-  doc.Print(&printer);
-  return std::string(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+  out.append("</TaskInfo>\n");
+  return out;
+}
+
+bool CDownloadTaskManager::hasPlan() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  return !allList_.empty();
 }
 
 int CDownloadTaskManager::saveTaskFile() {
   // Without a plan there is nothing to resume; keep whatever an earlier run left.
-  {
-    std::lock_guard<std::recursive_mutex> lock(listMutex_);
-    if (allList_.empty()) return 1;
-  }
-  // A new file and a rename: a kill during the save leaves the previous file whole.
-  platform::writeFileAtomic(taskFilePath_, taskFileText());
+  if (!hasPlan()) return 1;
+  bool claimsData = false;
+  std::string text = taskFileText(claimsData);
+  saver_.save(text, claimsData);
   return 1;
+}
+
+void CDownloadTaskManager::saveTaskFileLater() {
+  if (!hasPlan()) return;
+  bool claimsData = false;
+  std::string text = taskFileText(claimsData);
+  saver_.saveLater(std::move(text), claimsData);
+}
+
+void CDownloadTaskManager::finishSaves() { saver_.finish(); }
+
+void CDownloadTaskManager::setDataFlush(std::function<bool()> flush,
+                                        std::function<void()> startFlush) {
+  saver_.setDataFlush(std::move(flush), std::move(startFlush));
 }
 
 void CDownloadTaskManager::parseTaskFile(const std::string& text, std::int64_t maxTasks) {

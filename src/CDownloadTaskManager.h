@@ -3,6 +3,7 @@
 // the task file beside the target that lets a later run resume.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "CDownloadTask.h"
 #include "CLibcurlTool.h"
 #include "CSegmentRun.h"
+#include "CTaskFileSaver.h"
 #include "CTaskManager.h"
 #include "EnumErrorCode.h"
 
@@ -28,6 +30,14 @@ public:
   // 1, 2 (the task file's size is not size) or 3 (not the plan of size, or a target of another
   // size).
   int validateTasks(std::int64_t size);
+  // The same snapshot taken now, flushed and written on a thread of its own; a newer snapshot
+  // replaces one that is not written yet.
+  void saveTaskFileLater();
+  // Returns once no save is pending or being written.
+  void finishSaves();
+  // Puts the target's data on the device (true when it is there), and starts that without
+  // waiting (see CTaskFileSaver).
+  void setDataFlush(std::function<bool()> flush, std::function<void()> startFlush = {});
   bool taskFileExists() const;
   int resetTasks();
   std::int64_t downloadedBytes() const;
@@ -41,6 +51,8 @@ public:
   void planWholeFile();
   // The task file text of the current state.
   std::string taskFileText() const;
+  // The same, and whether it records any downloaded byte.
+  std::string taskFileText(bool& claimsData) const;
   // Reads a task file text into the manager (what readTaskFile does with the file's content).
   // More tasks than maxTasks make it no plan at all.
   void parseTaskFile(const std::string& text,
@@ -62,6 +74,7 @@ public:
 
 private:
   void makePlan(std::int64_t size, const std::string& cdnText);
+  bool hasPlan() const;
   bool layoutMatchesPlan(std::int64_t size) const;
   // The remote size from up to 5 probes; 0 when none found it.
   std::int64_t probeSize(CURLcode& code);
@@ -75,4 +88,5 @@ private:
   std::string localPath_;
   bool planIsNew_ = false;
   std::atomic<int> plannedTasks_{0};
+  CTaskFileSaver saver_;
 };

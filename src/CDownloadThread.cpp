@@ -52,19 +52,18 @@ int CDownloadThread::run() {
     t->status = TASK_DONE;
     t = run->advance();
   }
-  if (!t) {
-    signals_->workerDone.set();
-    return 1;
-  }
+  if (!t) return 1;
   gate_ = Gate{};
   gate_.from = t->DownloadedPos.load();
   gate_.to = run->lastSegment()->lastByte();
   gate_.segments = run->segmentsLeft();
+  gathered_.clear();
   run->noteRequest();
   CURLcode code =
       m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, gate_.to, t->ContentLength, this);
+  // What arrived before a failure is as good as any other byte of the response.
+  writeGathered();
   finishRun(*run, code);
-  signals_->workerDone.set();
   return 1;
 }
 
@@ -79,10 +78,17 @@ void CDownloadThread::finishRun(CSegmentRun& run, CURLcode code) {
     t->status = TASK_FAILED;
     return;
   }
-  // Broken inside the run: the segment it broke in failed, those after it go back untouched.
+  // Broken inside the run (or its last bytes not written): the segment it broke in failed,
+  // those after it go back untouched.
   for (auto& rest : run.close()) rest->status = TASK_NEW;
   t->RequestTimes++;
   t->status = TASK_FAILED;
+}
+
+void CDownloadThread::becameIdle() {
+  // Only now can the driver recycle this thread: woken earlier, it would find it still busy
+  // and wait out its pace before handing out the next run.
+  signals_->workerDone.set();
 }
 
 void CDownloadThread::noteCdn(CDownloadTask& t, std::string_view value, bool prepend) {
@@ -185,17 +191,37 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
   return true;
 }
 
-std::size_t CDownloadThread::writeInto(CDownloadTask& t, const char* data, std::size_t bytes) {
-  std::lock_guard<platform::NamedMutex> lock(*ownerData_);
-  std::int64_t pos = t.DownloadedPos.load();
+namespace {
+constexpr std::size_t kWriteBlock = 256 * 1024;
+}  // namespace
+
+bool CDownloadThread::writeGathered() {
+  auto t = task();
+  if (!t || gathered_.empty()) return true;
+  std::size_t written = 0;
+  {
+    std::lock_guard<platform::NamedMutex> lock(*ownerData_);
+    std::int64_t pos = t->DownloadedPos.load();
+    written = file_->writeAt(gathered_.data(), gathered_.size(), pos);
+    t->DownloadedPos = pos + static_cast<std::int64_t>(written);
+  }
+  bool whole = written == gathered_.size();
+  if (!whole) {
+    LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
+              << " Download to:" << t->DownloadedPos.load() << " Receive:" << gathered_.size()
+              << " Write:" << written << " Task EndPos:" << t->EndPos;
+  }
+  gathered_.clear();
+  return whole;
+}
+
+std::size_t CDownloadThread::roomIn(const CDownloadTask& t) const {
   // Never past the segment, nor past what the response said it holds.
   std::int64_t last = t.lastByte();
   if (gate_.status == 206) last = std::min(last, gate_.declaredEnd);
-  std::int64_t room = last + 1 - pos;
-  std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
-  std::size_t written = n ? file_->writeAt(data, n, pos) : 0;
-  t.DownloadedPos = pos + static_cast<std::int64_t>(written);
-  return written;
+  std::int64_t room =
+      last + 1 - t.DownloadedPos.load() - static_cast<std::int64_t>(gathered_.size());
+  return room <= 0 ? 0 : static_cast<std::size_t>(room);
 }
 
 std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
@@ -203,25 +229,22 @@ std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
   if (!run || !gate_.accepted) return 0;
   auto t = run->current();
   if (!t) return 0;
+  if (gathered_.capacity() < kWriteBlock) gathered_.reserve(kWriteBlock);
   std::size_t done = 0;
   while (done < bytes) {
-    std::size_t want = bytes - done;
-    std::size_t written = writeInto(*t, data + done, want);
-    done += written;
-    // Short: the file refused bytes, or the response declared an end before the segment's.
-    if (!t->isComplete()) break;
+    std::size_t n = std::min(roomIn(*t), bytes - done);
+    if (gathered_.size() + n > kWriteBlock && !writeGathered()) break;
+    gathered_.append(data + done, n);
+    done += n;
+    if (roomIn(*t) > 0) break;  // the segment takes more: all of this went into it
+    // The segment, or what the response declares, ends here: its bytes go to the file now.
+    if (!writeGathered() || !t->isComplete()) break;
     t->status = TASK_DONE;
-    auto next = run->advance();
-    if (!next) break;  // the run ends here; the rest of the response is not ours
-    t = next;
+    t = run->advance();
+    if (!t) break;  // the run ends here; the rest of the response is not ours
     for (const auto& [value, prepend] : gate_.cdnNotes) noteCdn(*t, value, prepend);
   }
   run->noteBytes(done);
-  if (done != bytes && !(run->wasShortened() && !run->current())) {
-    LOG(INFO) << " Thread: " << t->id.load() << " Write Error. Task id\xEF\xBC\x9A" << t->id.load()
-              << " Download to:" << t->DownloadedPos.load() << " Receive:" << bytes
-              << " Write:" << done << " Task EndPos:" << t->EndPos;
-  }
   return done;
 }
 

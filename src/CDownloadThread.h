@@ -35,17 +35,23 @@ public:
   bool onHeaderLine(std::string_view line);
   std::size_t onBody(const char* data, std::size_t bytes);
 
+protected:
+  void becameIdle() override;
+
 private:
   std::shared_ptr<CSegmentRun> segmentRun() const;
   // The segment the next byte of the run belongs to.
   std::shared_ptr<CDownloadTask> task() const;
   void noteCdn(CDownloadTask& t, std::string_view value, bool prepend);
-  // Writes what fits into the segment; the number of bytes written.
-  std::size_t writeInto(CDownloadTask& t, const char* data, std::size_t bytes);
+  // Bytes the segment still takes beyond those gathered: up to its end, or to the end the
+  // response declares when that comes first.
+  std::size_t roomIn(const CDownloadTask& t) const;
   // Settles the segments of the run after its request ended with code.
   void finishRun(CSegmentRun& run, CURLcode code);
   bool onContentRange(std::string_view line);
   bool onHeadersEnd();
+  // Writes the bytes gathered so far at the write position; false when not all were written.
+  bool writeGathered();
 
   std::shared_ptr<platform::SharedFile> file_;
   std::shared_ptr<DownloadSignals> signals_;
@@ -67,6 +73,11 @@ private:
     bool encoded = false;
     bool accepted = false;
   } gate_;
+
+  // Bytes received and not written yet. The library hands them over 16 KiB at a time; one
+  // write (and one round of the write mutex) per 256 KiB costs far less. The write position
+  // advances only when they are written.
+  std::string gathered_;
 };
 
 // The write handler of segment transfers.

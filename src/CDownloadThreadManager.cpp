@@ -103,6 +103,28 @@ bool CDownloadThreadManager::giveTailToAFreeThread() {
   return giveTaskToAThreadTodo(std::make_shared<CSegmentRun>(std::move(tail))) == 1;
 }
 
+std::function<bool()> CDownloadThreadManager::targetFlush() const {
+  std::weak_ptr<platform::SharedFile> file = file_;
+  return [file] {
+    auto open = file.lock();
+    return open && open->flush();
+  };
+}
+
+std::function<void()> CDownloadThreadManager::targetStartFlush() const {
+  // Write-out started for a few hundred kilobytes at a time costs far more per byte than for
+  // megabytes: it waits until there is enough to send.
+  constexpr std::int64_t kMinBytes = 8 << 20;
+  std::weak_ptr<platform::SharedFile> file = file_;
+  auto started = std::make_shared<std::int64_t>(0);
+  return [file, started] {
+    auto open = file.lock();
+    if (!open || open->bytesWritten() - *started < kMinBytes) return;
+    *started = open->bytesWritten();
+    open->startFlush();
+  };
+}
+
 int CDownloadThreadManager::releaseThreads() {
   // Threads that still run keep their own reference; the file closes when the last one lets go.
   file_.reset();

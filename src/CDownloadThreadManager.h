@@ -1,5 +1,6 @@
 #pragma once
 // The pool of segment threads of one download, sharing the target file.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ public:
   // Gives a free thread the tail of the run that would end last, when splitting it there ends
   // both parts sooner than that run alone would; false when no such tail exists.
   bool giveTailToAFreeThread();
+  // Puts the target's data on the device; false when it fails or the target is closed.
+  std::function<bool()> targetFlush() const;
+  // Starts putting the target's data on the device without waiting.
+  std::function<void()> targetStartFlush() const;
 
 private:
   std::string localPath_;

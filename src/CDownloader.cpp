@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -15,8 +15,9 @@ std::uint64_t tickNow() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// How long the driver waits for a worker to finish before it looks again anyway.
-constexpr std::chrono::milliseconds kDriverPace(10);
+// How long the driver waits for a worker to finish (or a stop) before it refreshes the
+// progress record anyway; the watch reads that record every 100 ms.
+constexpr std::chrono::milliseconds kDriverPace(50);
 
 std::atomic<int> g_liveEngines{0};
 
@@ -57,6 +58,7 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
     LOG(INFO) << " [Error]: " << " createThreads is empty";
     return EC_NO_THREADS;
   }
+  taskManager.setDataFlush(pool_.targetFlush(), pool_.targetStartFlush());
   EnumErrorCode r = taskManager.loadDownloadTask(cdn, label);
   if (r != EC_OK) {
     LOG(INFO) << " [Error]: " << "error to loadDownloadTask";
@@ -70,7 +72,7 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
       LOG(INFO) << "local file is NULL";
       return EC_FILE_OPEN;
     }
-    taskManager.saveTaskFile();
+    taskManager.saveTaskFileLater();
   }
   return EC_OK;
 }
@@ -80,6 +82,7 @@ void CDownloader::startDownload() { runState = DL_RUNNING; }
 void CDownloader::stopDownload() {
   signals_->stopping = true;
   runState = DL_STOPPED;
+  signals_->workerDone.set();
 }
 
 DownloadInfo CDownloader::info() const {
@@ -152,9 +155,11 @@ bool CDownloader::fallBackToWholeFile() {
 }
 
 void CDownloader::runningPass(double& saved) {
-  if (info().percent / 10 > saved) {
+  // Written on the saver's thread: the driver keeps handing out segments meanwhile. A step
+  // reached on the pass that finds the work done is left to the stop, which saves right after.
+  if (info().percent / 10 > saved && (taskManager.hasUnfinishedTasks() || pool_.hasBusyThreads())) {
     saved += 1;
-    taskManager.saveTaskFile();
+    taskManager.saveTaskFileLater();
   }
   if (signals_->rangesRefused.load() && !wholeFileMode_ && !fallBackToWholeFile()) {
     signals_->workerDone.waitFor(kDriverPace);
@@ -166,7 +171,9 @@ void CDownloader::runningPass(double& saved) {
     taskManager.requeueFailedTasks();
     updateDownloadInfo();
     dispatch();
-    signals_->workerDone.waitFor(kDriverPace);
+    // When the last worker was just recycled, the next pass ends the download at once.
+    if (taskManager.hasUnfinishedTasks() || pool_.hasBusyThreads())
+      signals_->workerDone.waitFor(kDriverPace);
   } else {
     int running = DL_RUNNING;
     // Nothing is left to wait for here: the stop pass below ends the threads in order.
@@ -243,7 +250,8 @@ std::string CDownloader::sizeText(std::int64_t n) {
   while (!present[u]) ++u;
   if (u == 3) return std::to_string(parts[3]) + "B";
   double fraction = present[u + 1] ? std::floor(parts[u + 1] / 1024.0 * 100) / 100 : 0.0;
-  std::ostringstream out;
-  out << static_cast<double>(parts[u]) + fraction << names[u];
-  return out.str();
+  // "%g" is the default form of a stream: 6 significant digits, no trailing zeros.
+  char text[64];
+  std::snprintf(text, sizeof text, "%g%s", static_cast<double>(parts[u]) + fraction, names[u]);
+  return text;
 }

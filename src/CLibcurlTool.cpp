@@ -130,6 +130,8 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::int64_t begin, std::
     curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_curl, CURLOPT_HEADER, 1L);
   }
+  // A tunnelling proxy's answer to CONNECT is not a response of the server.
+  curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 20L);
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 5L);
   curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -181,6 +183,9 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, thread);
   curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, thread);
   curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, HeaderCallback);
+  // Through a tunnelling proxy the header handler sees only the server's responses: the
+  // proxy's "200 Connection established" is no answer to the ranged request.
+  curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   // The whole-file fallback is one long transfer; a ranged request has 20 s per segment it asks
   // for, and, like a single segment's request, is given up after 20 s without a byte.
   curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, thread->requestSeconds());

@@ -55,8 +55,9 @@ int CThread::ThreadFunc(std::shared_ptr<CThread> self) {
       self->run();
       // A stop that arrived during run wins over going idle.
       int busy = THREAD_BUSY;
-      self->state.compare_exchange_strong(busy, THREAD_IDLE);
+      if (self->state.compare_exchange_strong(busy, THREAD_IDLE)) self->becameIdle();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // No pause between the passes: the wait above blocks, and a segment of 1 MiB on loopback
+    // takes about as long as a millisecond's sleep, so a pause here would halve a connection.
   }
 }

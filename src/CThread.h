@@ -30,6 +30,10 @@ public:
   CJoinableThread handle;
 
 protected:
+  // Called on the worker once it is idle again after a task, that is once the pool can give it
+  // the next one.
+  virtual void becameIdle() {}
+
   // Written by doTask before the wake signal, read by the worker after it: the event's lock
   // orders the two.
   std::shared_ptr<CTask> currentTask_;

@@ -43,7 +43,22 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
+  written_ += static_cast<std::int64_t>(done);
   return done;
+}
+
+bool SharedFile::flush() {
+  if (fd_ < 0) return false;
+  int r;
+  do r = ::fdatasync(fd_);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+void SharedFile::startFlush() {
+#ifdef __linux__
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 std::int64_t fileSize(const std::string& path) {

@@ -48,8 +48,15 @@ std::size_t SharedFile::writeAt(const void* data, std::size_t size, std::int64_t
       break;
     done += written;
   }
+  written_ += static_cast<std::int64_t>(done);
   return done;
 }
+
+bool SharedFile::flush() {
+  return handle_ && FlushFileBuffers(static_cast<HANDLE>(handle_)) != 0;
+}
+
+void SharedFile::startFlush() {}
 
 std::int64_t fileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};

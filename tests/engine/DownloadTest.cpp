@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <thread>
 
 #ifndef _WIN32
@@ -27,6 +35,9 @@
 #include "tests/support/RecordingDestination.h"
 #include "tests/support/SourceFile.h"
 #include "tests/support/TestFileServer.h"
+#ifndef _WIN32
+#include "tools/fault_server/FaultServer.h"
+#endif
 
 namespace {
 
@@ -412,6 +423,35 @@ TEST_F(DownloadTest, ATargetThatCannotBeWrittenGivesSevenAndNoDamage) {
   EXPECT_TRUE(platform::folderExists(target()));
 }
 
+#ifdef __linux__
+// Pages of a file's cache that are not on the device yet (dirty or being written), as the
+// kernel counts them; -1 when the kernel cannot tell.
+std::int64_t pagesNotOnDevice(const std::string& path) {
+  struct Range {
+    std::uint64_t off, len;
+  } range{0, 0};
+  struct Stat {
+    std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+  } stat{};
+  struct statfs fs {};
+  if (::statfs(path.c_str(), &fs) != 0 || fs.f_type == TMPFS_MAGIC) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  constexpr long kCachestat = 451;  // the same number on every architecture
+  long r = ::syscall(kCachestat, fd, &range, &stat, 0);
+  ::close(fd);
+  return r == 0 ? static_cast<std::int64_t>(stat.dirty + stat.writeback) : -1;
+}
+
+TEST_F(DownloadTest, ACompleteDownloadIsOnTheDeviceOnceItsTaskFileSaysSo) {
+  ASSERT_EQ(download(url()), EC_OK);
+  std::int64_t pending = pagesNotOnDevice(target());
+  if (pending < 0) GTEST_SKIP() << "the kernel does not report a file's dirty pages here";
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(md5OfFile(target()), md5_);
+}
+#endif
+
 TEST(DownloadMd5Test, DigestsAndTheirCacheFile) {
   TempDir dir;
   ASSERT_TRUE(dir.write("a.bin", "The quick brown fox jumps over the lazy dog"));
@@ -466,6 +506,72 @@ TEST(DownloadTlsTest, HttpsDownloadVerifiesTheServer) {
             EC_OK);
   CLibcurlTool::setCaBundle("");
   EXPECT_EQ(md5OfFile(out.file("b.bin")), md5Of(body));
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+TEST(DownloadTlsTest, HttpsThroughATunnellingProxyKeepsItsParallelSegments) {
+  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  TempDir root, out;
+  std::string body = randomBytes(6 * MiB + 4321, 5);
+  ASSERT_TRUE(root.write("pkg.bin", body));
+  LocalNginx nginx(root.path());
+  ASSERT_TRUE(nginx.ok());
+  // The proxy's own answer to CONNECT is not the server's answer to a request; some proxies
+  // put headers in it that mean nothing for the tunnelled response.
+  const char* replies[] = {
+      "HTTP/1.1 200 Connection established\r\n\r\n",
+      "HTTP/1.0 200 OK\r\nProxy-Agent: test\r\nContent-Length: 0\r\n\r\n",
+  };
+  CLibcurlTool::setCaBundle(nginx.caFile());
+  for (const char* reply : replies) {
+    FaultServer proxy(root.file("pkg.bin"));
+    proxy.setConnectReply(reply);
+    ASSERT_TRUE(proxy.start());
+    std::string summary;
+    int result;
+    {
+      ScopedEnv noProxy("no_proxy", nullptr), noProxyUpper("NO_PROXY", nullptr);
+      std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.port());
+      ScopedEnv httpsProxy("https_proxy", proxyUrl.c_str());
+      CDownLoadImpl impl;
+      impl.setThreadCount(4);
+      result = impl.SuperDownloadFile(nginx.httpsUrl("pkg.bin"), out.file("p.bin"), summary,
+                                      false, false);
+    }
+    EXPECT_EQ(result, EC_OK) << reply;
+    EXPECT_EQ(md5OfFile(out.file("p.bin")), md5Of(body)) << reply;
+    // The first wave of segments goes out on four connections at once; each carries at least
+    // its whole segment.
+    EXPECT_GE(proxy.tunnelsCarrying(MiB), 2) << reply;
+    proxy.stop();
+    platform::removeFile(out.file("p.bin"));
+    platform::removeFile(out.file("p.bin.xml"));
+  }
+  CLibcurlTool::setCaBundle("");
 }
 #else
 TEST(DownloadTlsTest, HttpsDownloadVerificationIsShownByTheLinuxBuild) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "src/CDownloadTaskManager.h"
@@ -232,6 +234,63 @@ TEST_F(PlanTest, BadTaskFilesAreRejectedAndReplacedByANewPlan) {
   auto m = manager();
   EXPECT_EQ(m->loadDownloadTask(false, ""), EC_OK);
   EXPECT_FALSE(m->planIsNew());
+}
+
+// A task file must never claim bytes that a power cut could still take back: the data is on
+// the device before the file that records it is written, and bytes written after the
+// snapshot are not claimed.
+TEST_F(PlanTest, ASaveFlushesTheDataItRecordsBeforeWritingTheTaskFile) {
+  makeSource(3 * MiB + 5);
+  const std::string taskFile = dir_.file("out.bin.xml");
+  struct SavePath {
+    const char* name;
+    std::function<void(CDownloadTaskManager&)> save;
+  } paths[] = {
+      {"now", [](CDownloadTaskManager& m) { m.saveTaskFile(); }},
+      {"later",
+       [](CDownloadTaskManager& m) {
+         m.saveTaskFileLater();
+         m.finishSaves();
+       }},
+  };
+  for (const auto& path : paths) {
+    platform::removeFile(taskFile);
+    auto m = manager();
+    ASSERT_EQ(m->generateDownloadTask(false, ""), EC_OK);
+    auto first = std::static_pointer_cast<CDownloadTask>(m->getNextTask());
+    auto second = std::static_pointer_cast<CDownloadTask>(m->getNextTask());
+    int flushes = 0;
+    bool flushWorks = true;
+    std::optional<std::string> onDiskAtFlush;
+    m->setDataFlush([&] {
+      ++flushes;
+      onDiskAtFlush = platform::readFile(taskFile, 1 << 20);
+      second->DownloadedPos = second->DownloadedPos + 4096;  // a write during the flush
+      return flushWorks;
+    });
+    path.save(*m);  // the plan alone
+    auto plan = platform::readFile(taskFile, 1 << 20);
+    ASSERT_TRUE(plan) << path.name;
+
+    first->DownloadedPos = 500000;
+    int before = flushes;
+    path.save(*m);
+    EXPECT_EQ(flushes, before + 1) << path.name;
+    EXPECT_EQ(onDiskAtFlush, plan) << path.name;
+    auto saved = platform::readFile(taskFile, 1 << 20);
+    ASSERT_TRUE(saved) << path.name;
+    EXPECT_NE(saved->find("<DownloadedPos>500000</DownloadedPos>"), std::string::npos)
+        << path.name;
+    std::string secondAtSnapshot =
+        "<DownloadedPos>" + std::to_string(second->DownloadedPos - 4096) + "</DownloadedPos>";
+    EXPECT_NE(saved->find(secondAtSnapshot), std::string::npos) << path.name << *saved;
+
+    // Data that did not reach the device is not recorded: the last good file stays.
+    flushWorks = false;
+    first->DownloadedPos = 700000;
+    path.save(*m);
+    EXPECT_EQ(platform::readFile(taskFile, 1 << 20), saved) << path.name;
+  }
 }
 
 TEST_F(PlanTest, ProbeFollowsBackUrlRedirectsAndReadsLowerCaseHeaders) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
@@ -167,6 +168,10 @@ void FaultServer::serve(int fd) {
       req.path = target.substr(0, q);
       req.query = q == std::string::npos ? "" : target.substr(q + 1);
       req.params = parseQuery(req.query);
+      if (req.method == "CONNECT") {
+        tunnel(fd, target, buffer);
+        break;
+      }
       const std::string lower = platform::asciiLower(head);
       std::size_t r = lower.find("\r\nrange: bytes=");
       if (r != std::string::npos) {
@@ -192,6 +197,70 @@ done:
     openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), fd), openFds_.end());
   }
   ::close(fd);
+}
+
+void FaultServer::setConnectReply(std::string reply) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  connectReply_ = std::move(reply);
+}
+
+int FaultServer::tunnelsCarrying(std::int64_t minBytes) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(std::count_if(tunnelBytes_.begin(), tunnelBytes_.end(),
+                                        [minBytes](std::int64_t n) { return n >= minBytes; }));
+}
+
+void FaultServer::tunnel(int client, const std::string& target, const std::string& early) {
+  std::size_t colon = target.rfind(':');
+  int port = colon == std::string::npos ? 0 : std::atoi(target.c_str() + colon + 1);
+  int server = port > 0 ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(server);
+    server = -1;
+  }
+  if (server < 0) {
+    const char* refused = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+    sendAll(client, refused, std::strlen(refused));
+    return;
+  }
+  std::string reply;
+  std::size_t slot;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFds_.push_back(server);
+    reply = connectReply_;
+    tunnelBytes_.push_back(0);
+    slot = tunnelBytes_.size() - 1;
+  }
+  if (sendAll(client, reply.data(), reply.size()) &&
+      sendAll(server, early.data(), early.size()))
+    relay(client, server, slot);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openFds_.erase(std::remove(openFds_.begin(), openFds_.end(), server), openFds_.end());
+  }
+  ::close(server);
+}
+
+void FaultServer::relay(int client, int server, std::size_t slot) {
+  std::vector<char> buffer(64 * 1024);
+  pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+  while (!stopping_) {
+    if (::poll(fds, 2, 100) < 0) return;
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = ::recv(fds[i].fd, buffer.data(), buffer.size(), 0);
+      if (n <= 0 || !sendAll(fds[1 - i].fd, buffer.data(), static_cast<std::size_t>(n))) return;
+      if (i == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tunnelBytes_[slot] += n;
+      }
+    }
+  }
 }
 
 int FaultServer::openFor(const std::string& path, std::int64_t& size) const {
@@ -322,6 +391,8 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   out += header("Accept-Ranges: bytes") + header("Server: fault-server") + cdn + "\r\n";
   if (!sendAll(fd, out.data(), out.size())) return false;
   if (req.method == "HEAD") return true;
+  if (faulty && req.params.count("garbleafter"))
+    garbageFrom = std::min(garbageFrom, req.num("garbleafter"));
   return sendBody(fd, file, from, length, req, faulty || !ranged, garbageFrom);
 }
 
@@ -331,7 +402,6 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
   std::int64_t drop = faulty && req.params.count("drop") ? req.num("drop") : -1;
   std::int64_t stall = faulty ? req.num("stall") : 0;
   std::int64_t stallAfter = req.num("stallafter");
-  std::int64_t garbleAfter = faulty && req.params.count("garbleafter") ? req.num("garbleafter") : -1;
   std::vector<char> buffer(64 * 1024);
   std::int64_t sent = 0;
   auto started = std::chrono::steady_clock::now();
@@ -353,9 +423,6 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
     else
       got = ::pread(file, buffer.data(), static_cast<std::size_t>(chunk), from + sent);
     if (got <= 0) return false;
-    for (std::int64_t i = std::max<std::int64_t>(0, garbleAfter < 0 ? got : garbleAfter - sent);
-         i < got; ++i)
-      buffer[static_cast<std::size_t>(i)] = static_cast<char>(buffer[static_cast<std::size_t>(i)] ^ 0x5A);
     if (!sendAll(fd, buffer.data(), static_cast<std::size_t>(got))) return false;
     sent += got;
     if (rate > 0) {

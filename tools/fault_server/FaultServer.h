@@ -27,6 +27,8 @@
 //   GET /__stats     counts of requests so far ("requests=N ranged=M")
 //   times=K          apply drop/stall/badtotal/shift/short/extra/gzip to the first K ranged
 //                    responses only
+//   CONNECT host:P   a tunnelling proxy: answers with the CONNECT reply (setConnectReply), then
+//                    relays bytes both ways to 127.0.0.1:P
 // Every byte that a correct client must not write (the body of a refused response, bytes past
 // the declared range) is garbage, so a missing check shows as a damaged file.
 // Linux only: it runs natively also for the Windows build's tests.
@@ -54,6 +56,10 @@ public:
   int rangedRequests() const { return rangedRequests_.load(); }
   // The first and last byte of every ranged request so far (-1 for an open end), in order.
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges() const;
+  // The proxy's answer to CONNECT: status line and header lines, ending in a blank line.
+  void setConnectReply(std::string reply);
+  // Tunnels that carried at least minBytes from the server to the client.
+  int tunnelsCarrying(std::int64_t minBytes) const;
 
 private:
   struct Request;
@@ -68,6 +74,8 @@ private:
   bool sendAll(int fd, const char* data, std::size_t size);
   // Waits ms, or less once `until` ranged requests have arrived (0: no such end).
   bool pause(int ms, int until = 0);
+  void tunnel(int client, const std::string& target, const std::string& early);
+  void relay(int client, int server, std::size_t slot);
   int bump(const std::string& key);
 
   std::string filePath_;
@@ -82,4 +90,6 @@ private:
   std::vector<std::thread> connections_;
   std::vector<int> openFds_;
   std::map<std::string, int> counters_;
+  std::string connectReply_ = "HTTP/1.1 200 Connection established\r\n\r\n";
+  std::vector<std::int64_t> tunnelBytes_;
 };
