@@ -457,6 +457,29 @@ std::int64_t CDownloadTaskManager::addDownloadTime(std::int32_t ms) {
   return after;
 }
 
+std::shared_ptr<CSegmentRun> CDownloadTaskManager::getNextRun(int length) {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  auto first = getNextTask();
+  if (!first) return nullptr;
+  std::vector<std::shared_ptr<CDownloadTask>> segments{asDownloadTask(first)};
+  while (static_cast<int>(segments.size()) < length && !segments.back()->wholeFile) {
+    int next = segments.back()->id.load() + 1;
+    const std::string& remote = segments.front()->RemotePath;
+    auto it = std::find_if(pendingList_.begin(), pendingList_.end(), [&](const auto& t) {
+      auto d = asDownloadTask(t);
+      return d->id.load() == next && d->DownloadedPos.load() == d->StartPos &&
+             d->RemotePath == remote;
+    });
+    if (it == pendingList_.end()) break;
+    auto task = *it;
+    pendingList_.erase(it);
+    task->status = TASK_RUNNING;
+    activeList_.push_back(task);
+    segments.push_back(asDownloadTask(task));
+  }
+  return std::make_shared<CSegmentRun>(std::move(segments));
+}
+
 void CDownloadTaskManager::planWholeFile() {
   std::int64_t size = ContentLength.load();
   std::string probe;

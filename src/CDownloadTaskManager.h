@@ -10,6 +10,7 @@
 
 #include "CDownloadTask.h"
 #include "CLibcurlTool.h"
+#include "CSegmentRun.h"
 #include "CTaskFileSaver.h"
 #include "CTaskManager.h"
 #include "EnumErrorCode.h"
@@ -43,6 +44,9 @@ public:
   int totalRequestTimes() const;
   std::int64_t addDownloadTime(std::int32_t ms);
 
+  // Hands out the next waiting segment together with up to length - 1 waiting segments that
+  // directly follow it and have not been started, as one run; none when nothing waits.
+  std::shared_ptr<CSegmentRun> getNextRun(int length);
   // Replaces the plan by one task for the whole file, fetched without ranges.
   void planWholeFile();
   // The task file text of the current state.

@@ -17,8 +17,13 @@ CDownloadThread::CDownloadThread(std::shared_ptr<platform::NamedMutex> ownerData
   if (!m_pCurl->hasHandle()) LOG(INFO) << "  m_pCurl init error !!!";
 }
 
+std::shared_ptr<CSegmentRun> CDownloadThread::segmentRun() const {
+  return std::dynamic_pointer_cast<CSegmentRun>(currentTask_);
+}
+
 std::shared_ptr<CDownloadTask> CDownloadThread::task() const {
-  return std::dynamic_pointer_cast<CDownloadTask>(currentTask_);
+  auto run = segmentRun();
+  return run ? run->current() : nullptr;
 }
 
 int CDownloadThread::taskId() const {
@@ -31,42 +36,63 @@ bool CDownloadThread::requestsWholeFile() const {
   return t && t->wholeFile;
 }
 
+long CDownloadThread::requestSeconds() const {
+  return requestsWholeFile() ? 0L : 20L * gate_.segments;
+}
+
 bool CDownloadThread::stopRequested() const { return signals_->stopping.load(); }
 
 int CDownloadThread::run() {
-  auto t = task();
-  if (!t) return 1;
+  auto run = segmentRun();
+  if (!run) return 1;
+  auto t = run->current();
   // Without ranges a broken transfer cannot be continued: it starts again from the beginning.
-  if (t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
-  if (t->isComplete()) {
+  if (t && t->wholeFile && !t->isComplete()) t->DownloadedPos = t->StartPos;
+  while (t && t->isComplete()) {
     t->status = TASK_DONE;
-    return 1;
+    t = run->advance();
   }
+  if (!t) return 1;
   gate_ = Gate{};
   gate_.from = t->DownloadedPos.load();
+  gate_.to = run->lastSegment()->lastByte();
+  gate_.segments = run->segmentsLeft();
   gathered_.clear();
+  run->noteRequest();
   CURLcode code =
-      m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, t->lastByte(), t->ContentLength, this);
+      m_pCurl->httpDownloadContent(t->RemotePath, gate_.from, gate_.to, t->ContentLength, this);
   // What arrived before a failure is as good as any other byte of the response.
-  bool written = writeGathered();
-  if (code == CURLE_OK && written && t->isComplete()) {
-    t->status = TASK_DONE;
-  } else {
+  writeGathered();
+  finishRun(*run, code);
+  return 1;
+}
+
+void CDownloadThread::finishRun(CSegmentRun& run, CURLcode code) {
+  auto t = run.current();
+  if (!t) {
+    // Every segment is complete. A request cut where the driver moved the run's end is fine; a
+    // response that went on past what was asked counts as a failed request, as it always did.
+    if (code == CURLE_OK || run.wasShortened()) return;
+    t = run.lastSegment();
     t->RequestTimes++;
     t->status = TASK_FAILED;
+    return;
   }
-  return 1;
+  // Broken inside the run (or its last bytes not written): the segment it broke in failed,
+  // those after it go back untouched.
+  for (auto& rest : run.close()) rest->status = TASK_NEW;
+  t->RequestTimes++;
+  t->status = TASK_FAILED;
 }
 
 void CDownloadThread::becameIdle() {
   // Only now can the driver recycle this thread: woken earlier, it would find it still busy
-  // and wait out its pace before handing out the next segment.
+  // and wait out its pace before handing out the next run.
   signals_->workerDone.set();
 }
 
-void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
-  auto t = task();
-  std::string old = t->headerCdnText();
+void CDownloadThread::noteCdn(CDownloadTask& t, std::string_view value, bool prepend) {
+  std::string old = t.headerCdnText();
   std::string text;
   if (old.empty())
     text = std::string(value);
@@ -74,8 +100,8 @@ void CDownloadThread::noteCdn(std::string_view value, bool prepend) {
     text = std::string(value) + "/" + old;
   else
     text = old + "/" + std::string(value);
-  if (text == t->probeCdnText) text.clear();
-  t->setHeaderCdnText(text);
+  if (text == t.probeCdnText) text.clear();
+  t.setHeaderCdnText(text);
 }
 
 bool CDownloadThread::onContentRange(std::string_view line) {
@@ -129,6 +155,8 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
     // A new response (after a redirect or an interim one): nothing of the one before counts.
     Gate next;
     next.from = gate_.from;
+    next.to = gate_.to;
+    next.segments = gate_.segments;
     std::size_t blank = line.find(' ');
     next.status = blank == line.npos ? 0 : static_cast<int>(std::max<std::int64_t>(
                                                0, HeaderText::parseDecimal(line.substr(blank + 1))));
@@ -146,13 +174,17 @@ bool CDownloadThread::onHeaderLine(std::string_view line) {
   if (HeaderText::startsWith(line, "CF-RAY:")) {
     std::string text = HeaderText::lineFrom(line, 0);
     std::size_t dash = text.find('-', 7);
-    if (dash != std::string::npos) noteCdn(std::string_view(text).substr(dash + 1), true);
+    if (dash != std::string::npos) {
+      gate_.cdnNotes.emplace_back(text.substr(dash + 1), true);
+      noteCdn(*t, gate_.cdnNotes.back().first, true);
+    }
     return true;
   }
   if (HeaderText::startsWith(line, "CF-Cache-Status:")) {
     std::string status = HeaderText::lineFrom(line, 16);
     status.erase(0, status.find_first_not_of(' '));
-    noteCdn(status, false);
+    gate_.cdnNotes.emplace_back(status, false);
+    noteCdn(*t, status, false);
     return true;
   }
   if (HeaderText::startsWith(line, "Content-Range:")) return onContentRange(line);
@@ -183,22 +215,37 @@ bool CDownloadThread::writeGathered() {
   return whole;
 }
 
-std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
-  auto t = task();
-  if (!t || !gate_.accepted) return 0;
-  // Never past the segment, nor past what the response said it holds: a response that runs
-  // past that is cut there.
-  std::int64_t last = t->lastByte();
+std::size_t CDownloadThread::roomIn(const CDownloadTask& t) const {
+  // Never past the segment, nor past what the response said it holds.
+  std::int64_t last = t.lastByte();
   if (gate_.status == 206) last = std::min(last, gate_.declaredEnd);
   std::int64_t room =
-      last + 1 - t->DownloadedPos.load() - static_cast<std::int64_t>(gathered_.size());
-  std::size_t n = room <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(room, bytes));
+      last + 1 - t.DownloadedPos.load() - static_cast<std::int64_t>(gathered_.size());
+  return room <= 0 ? 0 : static_cast<std::size_t>(room);
+}
+
+std::size_t CDownloadThread::onBody(const char* data, std::size_t bytes) {
+  auto run = segmentRun();
+  if (!run || !gate_.accepted) return 0;
+  auto t = run->current();
+  if (!t) return 0;
   if (gathered_.capacity() < kWriteBlock) gathered_.reserve(kWriteBlock);
-  if (gathered_.size() + n > kWriteBlock && !writeGathered()) return 0;
-  gathered_.append(data, n);
-  // Past the end the transfer is aborted: what it brought so far goes to the file now.
-  if (n != bytes && !writeGathered()) return 0;
-  return n;
+  std::size_t done = 0;
+  while (done < bytes) {
+    std::size_t n = std::min(roomIn(*t), bytes - done);
+    if (gathered_.size() + n > kWriteBlock && !writeGathered()) break;
+    gathered_.append(data + done, n);
+    done += n;
+    if (roomIn(*t) > 0) break;  // the segment takes more: all of this went into it
+    // The segment, or what the response declares, ends here: its bytes go to the file now.
+    if (!writeGathered() || !t->isComplete()) break;
+    t->status = TASK_DONE;
+    t = run->advance();
+    if (!t) break;  // the run ends here; the rest of the response is not ours
+    for (const auto& [value, prepend] : gate_.cdnNotes) noteCdn(*t, value, prepend);
+  }
+  run->noteBytes(done);
+  return done;
 }
 
 size_t downloadFunc(char* data, size_t size, size_t count, void* userData) {

@@ -1,11 +1,16 @@
 #pragma once
-// A worker that downloads one segment at a time into the shared target file.
+// A worker that downloads a run of consecutive segments with one request into the shared
+// target file.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "CDownloadTask.h"
 #include "CLibcurlTool.h"
+#include "CSegmentRun.h"
 #include "CThread.h"
 #include "DownloadSignals.h"
 #include "platform/SharedFile.h"
@@ -21,6 +26,9 @@ public:
   // Used by the transfer callbacks, on this thread only.
   int taskId() const;
   bool requestsWholeFile() const;
+  // The time limit of the request in progress: 20 s for each segment it asks for, none for the
+  // whole-file request.
+  long requestSeconds() const;
   bool stopRequested() const;
   // One header line of the response (status lines and the blank end line included); false
   // aborts the transfer before any byte of a response that must not be written.
@@ -31,8 +39,15 @@ protected:
   void becameIdle() override;
 
 private:
+  std::shared_ptr<CSegmentRun> segmentRun() const;
+  // The segment the next byte of the run belongs to.
   std::shared_ptr<CDownloadTask> task() const;
-  void noteCdn(std::string_view value, bool prepend);
+  void noteCdn(CDownloadTask& t, std::string_view value, bool prepend);
+  // Bytes the segment still takes beyond those gathered: up to its end, or to the end the
+  // response declares when that comes first.
+  std::size_t roomIn(const CDownloadTask& t) const;
+  // Settles the segments of the run after its request ended with code.
+  void finishRun(CSegmentRun& run, CURLcode code);
   bool onContentRange(std::string_view line);
   bool onHeadersEnd();
   // Writes the bytes gathered so far at the write position; false when not all were written.
@@ -46,7 +61,11 @@ private:
   // request are written.
   struct Gate {
     std::int64_t from = 0;
+    std::int64_t to = 0;
+    int segments = 1;
     int status = 0;
+    // The CDN headers of the response, noted on every segment it serves.
+    std::vector<std::pair<std::string, bool>> cdnNotes;
     bool rangeOk = false;
     // The last byte that the Content-Range of the response declares.
     std::int64_t declaredEnd = -1;

@@ -1,6 +1,9 @@
 #include "CDownloadThreadManager.h"
 
+#include <algorithm>
+
 #include "CDownloadThread.h"
+#include "CSegmentRun.h"
 // After the headers that bring in the HTTP library: on Windows it needs its socket header
 // before the system header that the logging library includes.
 #include <easylogging++.h>
@@ -24,6 +27,80 @@ int CDownloadThreadManager::createThreads(int count) {
 
 bool CDownloadThreadManager::sizeTarget(std::int64_t length) {
   return file_ && file_->setLength(length);
+}
+
+namespace {
+
+std::shared_ptr<CSegmentRun> runOf(const std::shared_ptr<CThread>& thread) {
+  return std::dynamic_pointer_cast<CSegmentRun>(thread->currentTask());
+}
+
+// How a run would best be split with an idle connection that needs `latency` ms to its first
+// byte and then moves `speed` bytes per ms.
+struct Split {
+  int segments = 0;      // segments to hand over from the run's end
+  double finishMs = 0;   // when the later of the two parts ends
+  double aloneMs = 0;    // when the run would end without a split
+};
+
+Split bestSplit(const CSegmentRun& run, double latency, double speed) {
+  Split best;
+  std::int64_t left = 0;
+  std::vector<std::int64_t> tail;
+  run.remaining(left, tail);
+  if (tail.empty()) return best;
+  double own = run.rate(true);
+  if (own <= 0) {
+    // No byte yet: a request that is merely young is left alone; a silent one gives up all it
+    // has not started.
+    if (run.quietFor() < std::max<std::int64_t>(1000, static_cast<std::int64_t>(4 * latency)))
+      return best;
+    best.segments = static_cast<int>(tail.size());
+    return best;
+  }
+  if (speed <= 0) speed = own;
+  best.aloneMs = static_cast<double>(left) / own;
+  best.finishMs = best.aloneMs;
+  std::int64_t taken = 0;
+  for (std::size_t k = 1; k <= tail.size(); ++k) {
+    taken += tail[tail.size() - k];
+    double mine = static_cast<double>(left - taken) / own;
+    double theirs = latency + static_cast<double>(taken) / speed;
+    double finish = std::max(mine, theirs);
+    if (finish < best.finishMs) {
+      best.finishMs = finish;
+      best.segments = static_cast<int>(k);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool CDownloadThreadManager::giveTailToAFreeThread() {
+  if (freeList_.empty()) return false;
+  // What the idle connection showed on its last run; nothing known means no delay, same speed.
+  auto mine = runOf(freeList_.back());
+  std::int64_t delay = mine ? mine->firstByteDelay() : -1;
+  double latency = delay > 0 ? static_cast<double>(delay) : 0;
+  double speed = mine ? mine->rate(false) : 0;
+  std::shared_ptr<CSegmentRun> victim;
+  Split chosen;
+  for (auto& thread : busyList_) {
+    auto run = runOf(thread);
+    if (!run) continue;
+    Split s = bestSplit(*run, latency, speed);
+    if (s.segments == 0) continue;
+    bool silent = s.aloneMs == 0;
+    if (!victim || silent || (chosen.aloneMs != 0 && s.aloneMs > chosen.aloneMs)) {
+      victim = run;
+      chosen = s;
+    }
+  }
+  if (!victim) return false;
+  auto tail = victim->splitTail(chosen.segments);
+  if (tail.empty()) return false;
+  return giveTaskToAThreadTodo(std::make_shared<CSegmentRun>(std::move(tail))) == 1;
 }
 
 std::function<bool()> CDownloadThreadManager::targetFlush() const {

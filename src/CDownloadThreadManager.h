@@ -17,6 +17,9 @@ public:
   int releaseThreads();
   // Sets the target's length; false when it cannot be set.
   bool sizeTarget(std::int64_t length);
+  // Gives a free thread the tail of the run that would end last, when splitting it there ends
+  // both parts sooner than that run alone would; false when no such tail exists.
+  bool giveTailToAFreeThread();
   // Puts the target's data on the device; false when it fails or the target is closed.
   std::function<bool()> targetFlush() const;
   // Starts putting the target's data on the device without waiting.

@@ -170,10 +170,7 @@ void CDownloader::runningPass(double& saved) {
     pool_.recycleThreads();
     taskManager.requeueFailedTasks();
     updateDownloadInfo();
-    while (taskManager.hasPendingTasks() && pool_.hasFreeThreads()) {
-      if (signals_->rangesRefused.load() && !wholeFileMode_) break;
-      pool_.giveTaskToAThreadTodo(taskManager.getNextTask());
-    }
+    dispatch();
     // When the last worker was just recycled, the next pass ends the download at once.
     if (taskManager.hasUnfinishedTasks() || pool_.hasBusyThreads())
       signals_->workerDone.waitFor(kDriverPace);
@@ -182,6 +179,22 @@ void CDownloader::runningPass(double& saved) {
     // Nothing is left to wait for here: the stop pass below ends the threads in order.
     runState.compare_exchange_strong(running, DL_STOPPED);
     LOG(INFO) << " Download will stop";
+  }
+}
+
+void CDownloader::dispatch() {
+  // The waiting segments are shared out evenly, each share fetched as one run; once none wait,
+  // an idle connection takes over the tail of a run that would otherwise end last.
+  int free = pool_.freeThreads();
+  while (taskManager.hasPendingTasks() && free > 0) {
+    if (signals_->rangesRefused.load() && !wholeFileMode_) return;
+    int waiting = taskManager.pendingCount();
+    pool_.giveTaskToAThreadTodo(taskManager.getNextRun((waiting + free - 1) / free));
+    --free;
+  }
+  if (signals_->rangesRefused.load() && !wholeFileMode_) return;
+  while (!taskManager.hasPendingTasks() && pool_.hasFreeThreads()) {
+    if (!pool_.giveTailToAFreeThread()) return;
   }
 }
 

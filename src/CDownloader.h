@@ -49,6 +49,7 @@ public:
 private:
   int downloaderThread();
   void runningPass(double& saved);
+  void dispatch();
   void stoppingPass();
   // The server answered a ranged request with the whole file: one segment, one connection.
   bool fallBackToWholeFile();

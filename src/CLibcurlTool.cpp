@@ -186,8 +186,13 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   // Through a tunnelling proxy the header handler sees only the server's responses: the
   // proxy's "200 Connection established" is no answer to the ranged request.
   curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  // The whole-file fallback is one long transfer; only the ranged requests are held to 20 s.
-  curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, thread->requestsWholeFile() ? 0L : 20L);
+  // The whole-file fallback is one long transfer; a ranged request has 20 s per segment it asks
+  // for, and, like a single segment's request, is given up after 20 s without a byte.
+  curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, thread->requestSeconds());
+  if (!thread->requestsWholeFile()) {
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, 20L);
+  }
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, 3L);
   // Larger reads mean fewer write calls and fewer lock round trips per megabyte.
   curl_easy_setopt(m_curl, CURLOPT_BUFFERSIZE, 256L * 1024L);

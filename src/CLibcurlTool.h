@@ -33,7 +33,7 @@ public:
                    std::string& out, long& httpCode);
   // The header probe: headers of every response of the redirect chain, cut at 2000 bytes.
   CURLcode httpHead(const std::string& url, std::string& out, long& httpCode);
-  // Fetches bytes begin..end (inclusive) into the thread's task through downloadFunc.
+  // Fetches bytes begin..end (inclusive) into the thread's segments through downloadFunc.
   CURLcode httpDownloadContent(const std::string& url, std::int64_t begin, std::int64_t end,
                                std::int64_t total, CDownloadThread* thread);
   // POST on a handle of its own; caPath, when given, is the authority to verify against.

@@ -62,6 +62,11 @@ bool CTaskManager::hasPendingTasks() const {
   return !pendingList_.empty();
 }
 
+int CTaskManager::pendingCount() const {
+  std::lock_guard<std::recursive_mutex> lock(listMutex_);
+  return static_cast<int>(pendingList_.size());
+}
+
 bool CTaskManager::allTasksDone() const {
   std::lock_guard<std::recursive_mutex> lock(listMutex_);
   return std::all_of(allList_.begin(), allList_.end(),

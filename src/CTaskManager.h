@@ -19,6 +19,7 @@ public:
   bool hasUnfinishedTasks() const;
   void requeueFailedTasks();
   bool hasPendingTasks() const;
+  int pendingCount() const;
   bool allTasksDone() const;
   int clearTasks();
 

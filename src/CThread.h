@@ -23,6 +23,8 @@ public:
   int init();
   int doTask(std::shared_ptr<CTask> task);
   void stop();
+  // The task last handed to this thread (driver thread only).
+  std::shared_ptr<CTask> currentTask() const { return currentTask_; }
 
   std::atomic<int> state{THREAD_IDLE};
   CJoinableThread handle;

@@ -20,6 +20,7 @@ public:
   void recycleThreads();
   bool hasBusyThreads() const;
   bool hasFreeThreads() const;
+  int freeThreads() const { return static_cast<int>(freeList_.size()); }
   int stopThreads();
 
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "src/SingleUserLog.h"
 #include "tests/support/SourceFile.h"
 #include "tests/support/TempDir.h"
+#include "tools/delay_proxy/DelayProxy.h"
 #include "tools/fault_server/FaultServer.h"
 
 namespace {
@@ -42,6 +44,31 @@ std::int64_t savedProgress(const std::string& taskFile) {
   return m.downloadedBytes();
 }
 
+// The first segment (1 for the first in the file) whose recorded progress is not what the
+// target holds; 0 when every claim is backed by the right bytes on disk.
+int firstFalseClaim(const std::string& taskFile, const std::string& target,
+                    const std::string& body) {
+  auto text = platform::readFile(taskFile, 1 << 24);
+  auto disk = platform::readFile(target, body.size() + 1);
+  if (!text || !disk || disk->size() != body.size()) return -1;
+  auto number = [&](const std::string& tag, std::size_t& at) {
+    at = text->find("<" + tag + ">", at);
+    if (at == std::string::npos) return std::int64_t{-1};
+    at += tag.size() + 2;
+    return static_cast<std::int64_t>(std::strtoll(text->c_str() + at, nullptr, 10));
+  };
+  std::size_t at = 0;
+  for (int segment = 1;; ++segment) {
+    std::int64_t from = number("StartPos", at);
+    std::int64_t pos = number("DownloadedPos", at);
+    if (from < 0 || pos < 0) return 0;
+    if (pos < from || pos > static_cast<std::int64_t>(body.size())) return segment;
+    auto at = static_cast<std::size_t>(from);
+    auto n = static_cast<std::size_t>(pos - from);
+    if (disk->compare(at, n, body, at, n) != 0) return segment;
+  }
+}
+
 TEST(LongRunTest, KilledDownloaderResumesFromItsTaskFileEveryTime) {
   TempDir dir;
   const std::int64_t size = 48 * MiB + 4321;
@@ -49,7 +76,11 @@ TEST(LongRunTest, KilledDownloaderResumesFromItsTaskFileEveryTime) {
   ASSERT_TRUE(dir.write("file.bin", body));
   FaultServer server(dir.file("file.bin"));
   ASSERT_TRUE(server.start());
-  std::string url = server.url("rate=3000000");
+  // A distant server: each connection's requests run many segments long, and a kill lands in
+  // the middle of them.
+  DelayProxy proxy(server.port(), std::chrono::milliseconds(25));
+  ASSERT_TRUE(proxy.start());
+  std::string url = "http://127.0.0.1:" + std::to_string(proxy.port()) + "/file.bin?rate=3000000";
   std::string exe = platform::joinPath(platform::ownModuleFolder(), "installer_download");
   std::string target = dir.file("out.bin");
 
@@ -64,6 +95,7 @@ TEST(LongRunTest, KilledDownloaderResumesFromItsTaskFileEveryTime) {
     std::int64_t kept = savedProgress(target + ".xml");
     ASSERT_GT(kept, previous) << "round " << round;
     ASSERT_LT(kept, size) << "round " << round;
+    EXPECT_EQ(firstFalseClaim(target + ".xml", target, body), 0) << "round " << round;
     // The killed run left a target of the full size, so the next run keeps it.
     EXPECT_EQ(platform::fileSize(target), size);
     previous = kept;

@@ -122,9 +122,15 @@ int FaultServer::bump(const std::string& key) {
   return ++counters_[key];
 }
 
-bool FaultServer::pause(int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!stopping_ && std::chrono::steady_clock::now() < until)
+std::vector<std::pair<std::int64_t, std::int64_t>> FaultServer::ranges() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ranges_;
+}
+
+bool FaultServer::pause(int ms, int until) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stopping_ && std::chrono::steady_clock::now() < end &&
+         (until == 0 || rangedRequests_.load() < until))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return !stopping_;
 }
@@ -177,7 +183,11 @@ void FaultServer::serve(int fd) {
           req.rangeTo = std::strtoll(dash + 1, nullptr, 10);
       }
       requests_++;
-      if (req.hasRange) rangedRequests_++;
+      if (req.hasRange) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ranges_.emplace_back(req.rangeFrom, req.rangeTo);
+        rangedRequests_++;
+      }
       if (!handle(fd, req)) break;
     }
   }
@@ -381,6 +391,8 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
   out += header("Accept-Ranges: bytes") + header("Server: fault-server") + cdn + "\r\n";
   if (!sendAll(fd, out.data(), out.size())) return false;
   if (req.method == "HEAD") return true;
+  if (faulty && req.params.count("garbleafter"))
+    garbageFrom = std::min(garbageFrom, req.num("garbleafter"));
   return sendBody(fd, file, from, length, req, faulty || !ranged, garbageFrom);
 }
 
@@ -395,7 +407,7 @@ bool FaultServer::sendBody(int fd, int file, std::int64_t from, std::int64_t len
   auto started = std::chrono::steady_clock::now();
   while (sent < length && !stopping_) {
     if (stall > 0 && sent >= stallAfter) {
-      if (!pause(static_cast<int>(stall))) return false;
+      if (!pause(static_cast<int>(stall), static_cast<int>(req.num("hold")))) return false;
       stall = 0;
     }
     std::int64_t chunk = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), length - sent);

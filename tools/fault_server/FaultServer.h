@@ -11,6 +11,8 @@
 //   rate=B           at most B body bytes per second on the connection
 //   drop=N           close the connection after N body bytes
 //   stall=MS         stop sending for MS ms after the headers (stallafter=N: after N bytes)
+//   hold=K           end that stall early, once K ranged requests have arrived
+//   garbleafter=N    body bytes from the N-th on are garbage (for bytes a client must not keep)
 //   badtotal=1       Content-Range with a wrong total
 //   shift=N          Content-Range that starts N bytes later than asked
 //   short=N          Content-Range that ends N bytes before the range asked for, yet the whole
@@ -52,6 +54,8 @@ public:
   std::string url(const std::string& query = "") const;
   int requests() const { return requests_.load(); }
   int rangedRequests() const { return rangedRequests_.load(); }
+  // The first and last byte of every ranged request so far (-1 for an open end), in order.
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges() const;
   // The proxy's answer to CONNECT: status line and header lines, ending in a blank line.
   void setConnectReply(std::string reply);
   // Tunnels that carried at least minBytes from the server to the client.
@@ -68,9 +72,10 @@ private:
   bool sendBody(int fd, int file, std::int64_t from, std::int64_t length, const Request& req,
                 bool faulty, std::int64_t garbageFrom);
   bool sendAll(int fd, const char* data, std::size_t size);
+  // Waits ms, or less once `until` ranged requests have arrived (0: no such end).
+  bool pause(int ms, int until = 0);
   void tunnel(int client, const std::string& target, const std::string& early);
   void relay(int client, int server, std::size_t slot);
-  bool pause(int ms);
   int bump(const std::string& key);
 
   std::string filePath_;
@@ -81,6 +86,7 @@ private:
   std::atomic<int> rangedRequests_{0};
   std::thread acceptThread_;
   mutable std::mutex mutex_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges_;
   std::vector<std::thread> connections_;
   std::vector<int> openFds_;
   std::map<std::string, int> counters_;
