@@ -534,7 +534,7 @@ private:
 };
 
 TEST(DownloadTlsTest, HttpsThroughATunnellingProxyKeepsItsParallelSegments) {
-  if (!LocalNginx::available()) GTEST_SKIP() << "nginx is not installed";
+  if (!LocalNginx::available()) GTEST_SKIP() << "not on this machine: nginx";
   TempDir root, out;
   std::string body = randomBytes(6 * MiB + 4321, 5);
   ASSERT_TRUE(root.write("pkg.bin", body));

@@ -61,7 +61,7 @@ protected:
     ui::Toolkit::setHost(std::move(host));
     ui::Toolkit::setPackage(openEmbeddedPackage(nullptr, true));
     window_ = std::make_unique<BoxWindow>();
-    if (!window_->open()) GTEST_SKIP() << "no window could be created (no X display?)";
+    if (!window_->open()) GTEST_SKIP() << "not on this machine: an X display (no window could be created)";
   }
   void TearDown() override {
     window_.reset();
