@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders. Paths are UTF-8; the Windows backend converts at the call site.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ bool removeFile(const std::string& path);
 bool createFolders(const std::string& path);
 // Removes a folder and everything below it.
 bool removeTree(const std::string& path);
+// Bytes this user may still write on the volume that holds path (a file, or the folder a file
+// is to go in); nothing when the volume cannot be asked.
+std::optional<std::int64_t> freeSpace(const std::string& path);
 // The system's folder for temporary files, without a trailing separator.
 std::string tempFolder();
 // A new, empty, uniquely named folder under tempFolder().

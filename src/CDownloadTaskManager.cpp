@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "EngineEvents.h"
@@ -208,10 +209,23 @@ EnumErrorCode CDownloadTaskManager::generateDownloadTask(bool, const std::string
     LOG(INFO) << " [Error]: " << "Get ContentLength Fail, tried 5 times";
     return code == CURLE_TOO_MANY_REDIRECTS ? EC_TOO_MANY_REDIRECTS : EC_NO_LENGTH;
   }
+  // The plan holds one task per MiB: a size no volume here can hold (a lying server) would
+  // exhaust memory in the plan long before the target's allocation failed.
+  if (!fitsOnVolume(size)) {
+    LOG(INFO) << " [Error]: " << "no room for " << size << " bytes at " << localPath_;
+    return EC_FILE_OPEN;
+  }
   ContentLength = size;
   makePlan(size, cdnText);
   planIsNew_ = true;
   return EC_OK;
+}
+
+bool CDownloadTaskManager::fitsOnVolume(std::int64_t size) const {
+  std::optional<std::int64_t> free = platform::freeSpace(localPath_);
+  if (!free) return true;  // unknown: sizing the target will tell
+  std::int64_t held = std::max<std::int64_t>(platform::fileSize(localPath_), 0);
+  return size - held <= *free;
 }
 
 std::int64_t CDownloadTaskManager::probeSize(CURLcode& code) {

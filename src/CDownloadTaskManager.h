@@ -75,6 +75,8 @@ public:
 private:
   void makePlan(std::int64_t size, const std::string& cdnText);
   bool hasPlan() const;
+  // Whether the target's volume can hold a file of size (beside what the target already holds).
+  bool fitsOnVolume(std::int64_t size) const;
   bool layoutMatchesPlan(std::int64_t size) const;
   // The remote size from up to 5 probes; 0 when none found it.
   std::int64_t probeSize(CURLcode& code);

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -119,6 +122,19 @@ bool removeTree(const std::string& path) {
   std::error_code ec;
   fs::remove_all(path, ec);
   return !ec;
+}
+
+std::optional<std::int64_t> freeSpace(const std::string& path) {
+  // A file that does not exist yet is asked about through its folder.
+  std::string where = path;
+  struct statvfs fs {};
+  while (::statvfs(where.c_str(), &fs) != 0) {
+    std::size_t slash = where.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos) return std::nullopt;
+    where = slash == 0 ? "/" : where.substr(0, slash);
+  }
+  unsigned long long bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+  return static_cast<std::int64_t>(std::min<unsigned long long>(bytes, INT64_MAX));
 }
 
 std::string tempFolder() {

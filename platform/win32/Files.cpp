@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include "WinText.h"
@@ -139,6 +141,20 @@ bool removeTree(const std::string& path) {
     FindClose(h);
   }
   return RemoveDirectoryW(widen(path).c_str()) != 0 || !folderExists(path);
+}
+
+std::optional<std::int64_t> freeSpace(const std::string& path) {
+  // A file (or one that does not exist yet) is asked about through the folders above it.
+  std::string where = path;
+  ULARGE_INTEGER available{};
+  for (;;) {
+    if (GetDiskFreeSpaceExW(widen(where).c_str(), &available, nullptr, nullptr))
+      return static_cast<std::int64_t>(std::min<unsigned long long>(available.QuadPart, INT64_MAX));
+    if (!where.empty() && (where.back() == '\\' || where.back() == '/')) where.pop_back();
+    std::size_t slash = where.find_last_of("\\/");
+    if (slash == std::string::npos) return std::nullopt;
+    where.resize(slash + 1);  // "C:\\" is how the root is named
+  }
 }
 
 std::string tempFolder() {

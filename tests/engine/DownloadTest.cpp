@@ -376,6 +376,16 @@ TEST_F(DownloadTest, AFullDiskGivesSevenBeforeAnySegment) {
 #endif
 }
 
+// A server may claim any size. One that no volume here can hold is refused before the plan is
+// made: a plan of an exabyte would take a task object per MiB and exhaust memory first.
+TEST_F(DownloadTest, ASizeNoVolumeCanHoldIsRefusedBeforeAnyPlan) {
+  int before = server_.rangedRequests();
+  EXPECT_EQ(download(url("claimsize=1152921504606846976")), EC_FILE_OPEN);  // 2^60 bytes
+  EXPECT_EQ(server_.rangedRequests(), before);
+  EXPECT_FALSE(platform::fileExists(taskFile()));
+  EXPECT_LT(platform::fileSize(target()), 1);
+}
+
 TEST_F(DownloadTest, MinimumSizeIsCheckedOnlyWhenAsked) {
   serve(MiB - 1);
   EXPECT_EQ(download(url(), true), EC_FILE_TOO_SMALL);

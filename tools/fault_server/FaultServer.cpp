@@ -324,6 +324,11 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
     return false;  // no answer: the client sees an empty reply
   if (!req.hasRange && req.num("probedelay") > 0 && !pause(static_cast<int>(req.num("probedelay"))))
     return false;
+  if (!req.hasRange && req.num("claimsize") > 0) {
+    std::string out = "HTTP/1.1 200 OK\r\n" + header("Content-Length: " + std::to_string(req.num("claimsize"))) + "\r\n";
+    sendAll(fd, out.data(), out.size());
+    return false;  // a size it cannot back: no body, the connection ends
+  }
 
   std::string cdn;
   std::string node = req.hasRange && !req.param("segnode").empty() ? req.param("segnode") : "LAX";

@@ -23,6 +23,7 @@
 //   late200=N        the N-th ranged request is answered 200 with a whole-file body
 //   probefail=N      the first N requests without a Range header get no answer at all
 //   probedelay=MS    requests without a Range header are answered after MS ms
+//   claimsize=N      requests without a Range header are answered 200 with Content-Length N
 //   pad=N            one extra header line of N characters
 //   GET /__stats     counts of requests so far ("requests=N ranged=M")
 //   times=K          apply drop/stall/badtotal/shift/short/extra/gzip to the first K ranged
