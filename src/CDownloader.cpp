@@ -80,9 +80,12 @@ EnumErrorCode CDownloader::downloadInit(bool cdn, const std::string& label) {
 void CDownloader::startDownload() { runState = DL_RUNNING; }
 
 void CDownloader::stopDownload() {
-  signals_->stopping = true;
+  // Once the driver sees the stop it may end and free this engine (when it holds the last
+  // reference), so the wake-up goes through a reference of our own.
+  std::shared_ptr<DownloadSignals> signals = signals_;
+  signals->stopping = true;
   runState = DL_STOPPED;
-  signals_->workerDone.set();
+  signals->workerDone.set();
 }
 
 DownloadInfo CDownloader::info() const {
