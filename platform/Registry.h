@@ -4,6 +4,7 @@
 // folder that can be chosen. Names and texts are UTF-8.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,18 @@ std::optional<std::string> readRegistryText(RegistryRoot root, const std::string
 // Creates the key when needed; false when it cannot be written.
 bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::string& name,
                        const std::string& text);
+
+// The strings of a multi-string value (REG_MULTI_SZ); nothing when missing or of another type.
+std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
+                                                              const std::string& subkey,
+                                                              const std::string& name);
+// Writes text as REG_SZ whose stored length is exactly the text's UTF-16 length, without a
+// terminating zero (a format that other programs read back as it is).
+bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
+                                   const std::string& name, const std::string& text);
+// Writes a multi-string value (tests use it to prepare the pending-rename list).
+bool writeRegistryMultiText(RegistryRoot root, const std::string& subkey, const std::string& name,
+                            const std::vector<std::string>& strings);
 
 // For the life of the object both roots point at a fresh, empty place of their own (tests: a
 // fresh machine per test rather than whatever earlier tests left). Windows: the predefined keys
