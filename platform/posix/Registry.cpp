@@ -13,6 +13,8 @@ std::mutex folderMutex;
 std::string folderOverride;  // guarded by folderMutex; empty: the default folder
 
 constexpr std::size_t kMaxValueBytes = 64 * 1024;
+// Lists of paths (the pending-rename list) grow far beyond a text value.
+constexpr std::size_t kMaxMultiBytes = 32 * 1024 * 1024;
 
 // The store: INSTALLER_REGISTRY_DIR, else the user's configuration folder.
 std::string storeFolder() {
@@ -59,8 +61,28 @@ std::string keyFolder(RegistryRoot root, const std::string& subkey) {
   return path;
 }
 
+// A value's type is the suffix of its file; writing one type removes the other, as a value has
+// one type at a time.
 std::string valueFile(RegistryRoot root, const std::string& subkey, const std::string& name) {
   return joinPath(keyFolder(root, subkey), encodeComponent(name) + ".value");
+}
+
+std::string multiFile(RegistryRoot root, const std::string& subkey, const std::string& name) {
+  return joinPath(keyFolder(root, subkey), encodeComponent(name) + ".multi");
+}
+
+// Strings each followed by a zero byte; the list's own closing zero comes last.
+std::vector<std::string> splitMulti(const std::string& data) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find('\0', start);
+    if (end == std::string::npos) end = data.size();
+    out.push_back(data.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -74,7 +96,39 @@ bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::
                        const std::string& text) {
   if (text.size() > kMaxValueBytes) return false;
   const std::string folder = keyFolder(root, subkey);
-  return createFolders(folder) && writeFileAtomic(valueFile(root, subkey, name), text);
+  if (!createFolders(folder) || !writeFileAtomic(valueFile(root, subkey, name), text)) return false;
+  removeFile(multiFile(root, subkey, name));
+  return true;
+}
+
+bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
+                                   const std::string& name, const std::string& text) {
+  // The store keeps a text's exact bytes: there is no terminator to leave out.
+  return writeRegistryText(root, subkey, name, text);
+}
+
+std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
+                                                              const std::string& subkey,
+                                                              const std::string& name) {
+  auto data = readFile(multiFile(root, subkey, name), kMaxMultiBytes);
+  if (!data) return std::nullopt;
+  return splitMulti(*data);
+}
+
+bool writeRegistryMultiText(RegistryRoot root, const std::string& subkey, const std::string& name,
+                            const std::vector<std::string>& strings) {
+  std::string data;
+  for (const auto& s : strings) {
+    if (s.find('\0') != std::string::npos) return false;
+    data += s;
+    data += '\0';
+  }
+  data += '\0';
+  if (data.size() > kMaxMultiBytes) return false;
+  const std::string folder = keyFolder(root, subkey);
+  if (!createFolders(folder) || !writeFileAtomic(multiFile(root, subkey, name), data)) return false;
+  removeFile(valueFile(root, subkey, name));
+  return true;
 }
 
 RegistryRedirect::RegistryRedirect() {

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 #include "WinText.h"
@@ -11,6 +13,8 @@ namespace platform {
 namespace {
 
 constexpr DWORD kMaxValueBytes = 64 * 1024;
+// Lists of paths (the pending-rename list) grow far beyond a text value.
+constexpr DWORD kMaxMultiBytes = 32 * 1024 * 1024;
 
 HKEY predefined(RegistryRoot root) {
   return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -19,43 +23,101 @@ HKEY predefined(RegistryRoot root) {
 // The installer is a 32-bit program: its local-machine values live in the 32-bit view.
 REGSAM view(RegistryRoot root) { return root == RegistryRoot::LocalMachine ? KEY_WOW64_32KEY : 0; }
 
-}  // namespace
+bool setValue(RegistryRoot root, const std::string& subkey, const std::string& name, DWORD type,
+              const void* data, std::size_t bytes) {
+  if (bytes > kMaxMultiBytes) return false;
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(predefined(root), win32::widen(subkey).c_str(), 0, nullptr, 0,
+                      KEY_SET_VALUE | view(root), nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  const LONG rc = RegSetValueExW(key, win32::widen(name).c_str(), 0, type,
+                                 static_cast<const BYTE*>(data), static_cast<DWORD>(bytes));
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS;
+}
 
-std::optional<std::string> readRegistryText(RegistryRoot root, const std::string& subkey,
-                                            const std::string& name) {
+// The strings of REG_MULTI_SZ data, each ended by a zero; the list's own closing zero comes
+// last. The stored length is what counts, so empty strings inside the list survive (the
+// pending-rename list holds one after every path that is to be deleted).
+std::vector<std::string> splitMulti(std::wstring_view data) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find(L'\0', start);
+    if (end == std::wstring_view::npos) end = data.size();
+    out.push_back(win32::narrow(data.substr(start, end - start)));
+    start = end + 1;
+  }
+  if (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+// The value's data as UTF-16 units, as long as its stored length says (no terminator added);
+// nothing when it is missing, of another type or larger than maxBytes.
+std::optional<std::wstring> queryValue(RegistryRoot root, const std::string& subkey,
+                                       const std::string& name, DWORD type1, DWORD type2,
+                                       DWORD maxBytes) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(predefined(root), win32::widen(subkey).c_str(), 0, KEY_QUERY_VALUE | view(root),
                     &key) != ERROR_SUCCESS)
     return std::nullopt;
   const std::wstring wideName = win32::widen(name);
+  std::optional<std::wstring> out;
   DWORD type = 0, bytes = 0;
   LONG rc = RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &bytes);
-  std::optional<std::string> out;
-  if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && bytes <= kMaxValueBytes) {
-    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD size = bytes;
-    if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                         &size) == ERROR_SUCCESS) {
-      const std::size_t units = std::min<std::size_t>(size / sizeof(wchar_t), buffer.size() - 1);
-      out = win32::narrow(std::wstring_view(buffer.data(), wcsnlen(buffer.data(), units)));
+  if (rc == ERROR_SUCCESS && (type == type1 || type == type2) && bytes <= maxBytes) {
+    std::wstring buffer((bytes + 1) / sizeof(wchar_t), L'\0');
+    DWORD size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    rc = RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                          &size);
+    if (rc == ERROR_SUCCESS && (type == type1 || type == type2)) {
+      buffer.resize(std::min<std::size_t>(size / sizeof(wchar_t), buffer.size()));
+      out = std::move(buffer);
     }
   }
   RegCloseKey(key);
   return out;
 }
 
+}  // namespace
+
+std::optional<std::string> readRegistryText(RegistryRoot root, const std::string& subkey,
+                                            const std::string& name) {
+  auto data = queryValue(root, subkey, name, REG_SZ, REG_EXPAND_SZ, kMaxValueBytes);
+  if (!data) return std::nullopt;
+  return win32::narrow(std::wstring_view(data->c_str(), wcsnlen(data->c_str(), data->size())));
+}
+
 bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::string& name,
                        const std::string& text) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(predefined(root), win32::widen(subkey).c_str(), 0, nullptr, 0,
-                      KEY_SET_VALUE | view(root), nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
   const std::wstring wide = win32::widen(text);
-  const LONG rc = RegSetValueExW(key, win32::widen(name).c_str(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(wide.c_str()),
-                                 static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+  return setValue(root, subkey, name, REG_SZ, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+}
+
+bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
+                                   const std::string& name, const std::string& text) {
+  const std::wstring wide = win32::widen(text);
+  return setValue(root, subkey, name, REG_SZ, wide.data(), wide.size() * sizeof(wchar_t));
+}
+
+std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
+                                                              const std::string& subkey,
+                                                              const std::string& name) {
+  auto data = queryValue(root, subkey, name, REG_MULTI_SZ, REG_MULTI_SZ, kMaxMultiBytes);
+  if (!data) return std::nullopt;
+  return splitMulti(*data);
+}
+
+bool writeRegistryMultiText(RegistryRoot root, const std::string& subkey, const std::string& name,
+                            const std::vector<std::string>& strings) {
+  std::wstring data;
+  for (const auto& s : strings) {
+    if (s.find('\0') != std::string::npos) return false;
+    data += win32::widen(s);
+    data += L'\0';
+  }
+  data += L'\0';
+  return setValue(root, subkey, name, REG_MULTI_SZ, data.data(), data.size() * sizeof(wchar_t));
 }
 
 namespace {

@@ -319,6 +319,11 @@ bool FaultServer::respond(int fd, const Request& req, int file, std::int64_t siz
                       header("Content-Length: 0") + "\r\n";
     return sendAll(fd, out.data(), out.size());
   }
+  if (req.num("status") > 0) {
+    std::string out = "HTTP/1.1 " + std::to_string(req.num("status")) + " Status\r\n" +
+                      header("Content-Length: 0") + "\r\n";
+    return sendAll(fd, out.data(), out.size());
+  }
   if (!req.hasRange && req.num("probefail") > 0 &&
       bump("probe?" + req.query) <= req.num("probefail"))
     return false;  // no answer: the client sees an empty reply

@@ -25,6 +25,7 @@
 //   probedelay=MS    requests without a Range header are answered after MS ms
 //   claimsize=N      requests without a Range header are answered 200 with Content-Length N
 //   pad=N            one extra header line of N characters
+//   status=N         answer status N with an empty body (after any redirects)
 //   GET /__stats     counts of requests so far ("requests=N ranged=M")
 //   times=K          apply drop/stall/badtotal/shift/short/extra/gzip to the first K ranged
 //                    responses only
