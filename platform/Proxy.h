@@ -10,8 +10,10 @@ struct ProxyConfig {
   unsigned long lastError = 0;   // the system's last error after the query
   std::optional<std::string> autoConfigUrl, proxy, bypass;
 };
-// Windows: WinHttpGetIEProxyConfigForCurrentUser. Linux: the http(s)_proxy and no_proxy
-// variables of the environment (proxy and bypass; never an auto-configuration URL).
+// Windows: WinHttpGetIEProxyConfigForCurrentUser (winhttp loaded from the system folder when
+// first needed). Linux: the http_proxy, https_proxy and no_proxy variables of the environment
+// (either case), as proxy and bypass, never an auto-configuration URL; user names and
+// passwords in them are left out, as the settings go to logs.
 ProxyConfig currentUserProxyConfig();
 
 }  // namespace platform
