@@ -223,6 +223,10 @@ int CConfigure::getDownloadInfoXml(bool sync) {
                       sync ? flow::measure::kSyncGetCbsTime : flow::measure::kAsyncGetCbsTime,
                       std::to_string(seconds).c_str(), false);
   }
+  return keepDownloaderElement(reply, sync);
+}
+
+int CConfigure::keepDownloaderElement(std::string_view reply, bool sync) {
   auto element = DownloaderInfoXml::extractElement(reply);
   if (!element) return 0;
   std::lock_guard<std::mutex> lock(productLock);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
   // element; 1 when one was kept. sync names the caller in the log and the timing event; the
   // asynchronous form keeps nothing once the install worker has claimed the record.
   int getDownloadInfoXml(bool sync);
+  // What getDownloadInfoXml does with the reply's body: keeps its <Downloader> element, the
+  // former one staying when there is none; 1 when one was kept.
+  int keepDownloaderElement(std::string_view reply, bool sync);
   // Copies the kept element into the product fields; 1 when it was applied.
   int parseDownloadInfoXml();
   // The start-up query: getDownloadInfoXml(false), then the parse unless the install worker has
