@@ -162,6 +162,8 @@ inline constexpr const char* kMInstallTime = "MInstallTime";                // O
 inline constexpr const char* kInstallTime = "InstallTime";                  // Other, "%d"
 inline constexpr const char* kProductVersion = "ProductVersion";            // Other
 inline constexpr const char* kStartWindowError = "StartWindowError";        // Other, "%d"
+inline constexpr const char* kSyncGetCbsTime = "SyncGetCbsTime";            // Other, "%d"
+inline constexpr const char* kAsyncGetCbsTime = "AsyncGetCbsTime";          // Other, "%d"
 // Label formats.
 inline constexpr const char* kPackageSizeFormat = "%.2fMB";
 inline constexpr const char* kSpeedFormat = "%.2fMB/s";

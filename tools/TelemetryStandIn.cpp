@@ -1,9 +1,13 @@
 // Local stand-ins of the telemetry services, on loopback only: the GA4 collection endpoint, the
 // analytics collector and its test collector, the service-base text file, the user-log
-// services, the IP-geolocation endpoints and the ticket service. Every request is recorded;
-// tests and demos read the record and switch failure modes over the same loopback port.
+// services, the IP-geolocation endpoints and the ticket service; with them the update service
+// (UpdateServiceStandIn.h) and the files of one folder (FileFolderStandIn.h). Every request is
+// recorded; tests and demos read the record and switch failure modes over the same loopback
+// port.
 //
-//   telemetry_standin [--port N] [--port-file FILE] [--max-seconds S]
+//   telemetry_standin [--port N] [--port-file FILE] [--max-seconds S] [--files DIR]
+//                     [--product NAME] [--version V] [--name N] [--process P]
+//                     [--subprograms FILE.json]
 //   telemetry_standin --shutdown --port-file FILE
 //
 // Control endpoints: GET /_recorded (JSON array of the requests, each with its decoded query
@@ -18,11 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "FileFolderStandIn.h"
+#include "UpdateServiceStandIn.h"
 
 namespace {
 
@@ -50,6 +58,12 @@ public:
   void setBase(const std::string& base) {
     std::lock_guard lock(mutex_);
     base_ = base;
+  }
+  UpdateServiceStandIn::Hooks hooks() {
+    return {[this](const std::string& name, const std::string& fallback) {
+              return mode(name, fallback);
+            },
+            [this](const httplib::Request& req) { record(req); }};
   }
 
 private:
@@ -171,6 +185,23 @@ int shutdownRunning(const std::string& portFile) {
   return res && res->status == 200 ? 0 : 1;
 }
 
+std::string fileText(const std::string& path) {
+  if (path.empty()) return {};
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+UpdateServiceStandIn::Product productOf(int argc, char** argv) {
+  UpdateServiceStandIn::Product p;
+  p.file = argValue(argc, argv, "--product");
+  for (auto [flag, field] : {std::pair{"--version", &p.version}, std::pair{"--name", &p.name},
+                             std::pair{"--process", &p.process}}) {
+    const std::string value = argValue(argc, argv, flag);
+    if (!value.empty()) *field = value;
+  }
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +210,9 @@ int main(int argc, char** argv) {
 
   httplib::Server server;
   StandIn standIn(server);
+  FileFolderStandIn files(server, argValue(argc, argv, "--files"));
+  UpdateServiceStandIn update(server, standIn.hooks(), files, productOf(argc, argv),
+                              fileText(argValue(argc, argv, "--subprograms")));
   const std::string portText = argValue(argc, argv, "--port");
   int port = portText.empty() ? 0 : std::atoi(portText.c_str());
   // Loopback only: nothing outside this machine can reach the stand-ins.
@@ -189,6 +223,7 @@ int main(int argc, char** argv) {
     if (port <= 0) return 1;
   }
   standIn.setBase("http://127.0.0.1:" + std::to_string(port));
+  update.setBase("http://127.0.0.1:" + std::to_string(port));
   if (!portFile.empty()) {
     const std::string temp = portFile + ".tmp";
     { std::ofstream(temp) << port << "\n"; }

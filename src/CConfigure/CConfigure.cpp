@@ -9,6 +9,11 @@
 
 #include "IConfigSource.h"
 #include "platform/AsciiCase.h"
+#include "platform/Clock.h"
+#include "src/CConfigure/DownloaderInfoXml.h"
+#include "src/CLibcurlTool.h"
+#include "src/FlowVocabulary.h"
+#include "src/SingleUserLog.h"
 
 namespace {
 
@@ -92,6 +97,7 @@ bool isCdnUrl(const std::string& url) {
 }
 
 void CConfigure::loadUiConfig(const IConfigSource& src) {
+  std::lock_guard<std::mutex> lock(productLock);
   readInt(src, "Downloader_id", Downloader_id);
   readInt(src, "Site_id", Site_id);
   readInt(src, "Language_id", Language_id);
@@ -111,6 +117,11 @@ void CConfigure::loadUiConfig(const IConfigSource& src) {
 }
 
 int CConfigure::resetContent() {
+  std::lock_guard<std::mutex> lock(productLock);
+  return resetLocked();
+}
+
+int CConfigure::resetLocked() {
   Filesize = 0;
   Software_id = 0;
   loadState = 1;
@@ -124,7 +135,8 @@ int CConfigure::resetContent() {
 }
 
 int CConfigure::loadFromFile(const IConfigSource& src) {
-  resetContent();
+  std::lock_guard<std::mutex> lock(productLock);
+  resetLocked();
   readInt(src, "Downloader_id", Downloader_id);
   readInt(src, "Software_id", Software_id);
   readInt(src, "Site_id", Site_id);
@@ -151,6 +163,7 @@ int CConfigure::loadFromFile(const IConfigSource& src) {
 }
 
 int CConfigure::printContent() const {
+  std::lock_guard<std::mutex> lock(productLock);
   const char* from = loadSource == 2   ? " Configure Load From File!"
                      : loadSource == 1 ? " Configure Load From XML!"
                                        : " Configure Load From Nothing!";
@@ -172,6 +185,116 @@ int CConfigure::printContent() const {
   LOG(INFO) << " [Cnet Download Url]:" << Cnet_download_url;
   LOG(INFO) << " [MD5 Extra String]:" << Md5_extra;
   return 1;
+}
+
+int CConfigure::getDownloadInfoXml(bool sync) {
+  const char* mode = sync ? "Sync" : "Async";
+  const CUpdateService service = updateService();
+  std::string query;
+  CUpdateService::Endpoint endpoint;
+  std::string url;
+  {
+    std::lock_guard<std::mutex> lock(productLock);
+    query = service.downloaderInfoQuery(Language_id, Downloader_id, Site_id);
+    endpoint = service.downloaderInfoEndpoint(isChinaSite());
+    url = endpoint.base + query;
+    queryUrl = url;
+  }
+  std::string reply;
+  {
+    CLibcurlTool tool;
+    LOG(INFO) << " GetDownloaderInfo(" << mode << ")...";
+    const std::uint64_t start = platform::tickCountMs();
+    const CURLcode code = tool.httpGet(url, reply, false);
+    auto& events = CSingleUserLog::instance();
+    if (code == CURLE_COULDNT_RESOLVE_HOST) {
+      events.AddUserLog(flow::category::kOther, flow::error::kFlowError,
+                        flow::error::kQueryHostUnresolved, false);
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+      events.AddUserLog(flow::category::kOther, flow::error::kFlowError,
+                        flow::error::kQueryTimeout, false);
+    }
+    LOG(INFO) << " getDownloadInfoXml: " << query.substr(query.find('?') + 1);
+    const auto seconds =
+        static_cast<unsigned>(static_cast<double>(platform::tickCountMs() - start) / 1000.0);
+    LOG(INFO) << " GetDownloaderInfo(" << mode << ", " << endpoint.label << ") return "
+              << static_cast<int>(code) << ", len=" << reply.size();
+    events.AddUserLog(flow::category::kOther,
+                      sync ? flow::measure::kSyncGetCbsTime : flow::measure::kAsyncGetCbsTime,
+                      std::to_string(seconds).c_str(), false);
+  }
+  return keepDownloaderElement(reply, sync);
+}
+
+int CConfigure::keepDownloaderElement(std::string_view reply, bool sync) {
+  auto element = DownloaderInfoXml::extractElement(reply);
+  if (!element) return 0;
+  std::lock_guard<std::mutex> lock(productLock);
+  // The worker owns the record now; an answer that arrives after its claim is dropped.
+  if (!sync && installStarted_) return 0;
+  replyXml = std::move(element);
+  return 1;
+}
+
+int CConfigure::parseDownloadInfoXml() {
+  std::lock_guard<std::mutex> lock(productLock);
+  return parseLocked();
+}
+
+int CConfigure::parseLocked() {
+  if (!replyXml || replyXml->empty() || !DownloaderInfoXml::applyTo(*replyXml, *this)) {
+    loadState = 1;
+    return 0;
+  }
+  loadState = 2;
+  loadSource = 1;
+  for (const std::string* url : {&Download_url, &Extra_download_url}) {
+    if (!url->empty() && !isCdnUrl(*url)) directUrls.push_back(*url);
+  }
+  return 1;
+}
+
+int CConfigure::queryDownloadInfoAsync() {
+  getDownloadInfoXml(false);
+  std::lock_guard<std::mutex> lock(productLock);
+  if (installStarted_) {
+    LOG(INFO) << " GetDownloaderInfo(Async) abandon";
+    return 0;
+  }
+  return parseLocked();
+}
+
+void CConfigure::markInstallStarted() {
+  std::lock_guard<std::mutex> lock(productLock);
+  installStarted_ = true;
+}
+
+bool CConfigure::installStarted() const {
+  std::lock_guard<std::mutex> lock(productLock);
+  return installStarted_;
+}
+
+void CConfigure::useUpdateService(CUpdateService service) {
+  std::lock_guard<std::mutex> lock(productLock);
+  updateService_ = std::move(service);
+}
+
+CUpdateService CConfigure::updateService() const {
+  {
+    std::lock_guard<std::mutex> lock(productLock);
+    if (updateService_) return *updateService_;
+  }
+  return CUpdateService::ofThisProcess();
+}
+
+std::string CConfigure::getQueryUrl() const {
+  std::lock_guard<std::mutex> lock(productLock);
+  return queryUrl;
+}
+
+std::optional<std::string> CConfigure::getReplyXml() const {
+  std::lock_guard<std::mutex> lock(productLock);
+  return replyXml;
 }
 
 bool CConfigure::isChinaSite() const { return oneOf(Site_id, {54, 93, 118, 127, 133, 290}); }

@@ -1,13 +1,21 @@
 #pragma once
 // The product configuration record: everything that makes the generic installer the installer
 // of one product. One per process, created by the main window and kept until the end.
+//
+// The asynchronous downloader-info query and the install worker both write the product fields,
+// the query URL and the kept reply; productLock guards all of them. The worker claims the record
+// with markInstallStarted() before it looks at the product fields; from then on the
+// asynchronous query keeps and applies nothing, so the worker reads its own writes only.
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "src/CConfigure/CUpdateService.h"
 
 class IConfigSource;
 
@@ -55,8 +63,6 @@ public:
   int Downloader_type = 3;
   std::string PrivacyUrl;
   std::string LicenseUrl;
-  std::string queryUrl;
-  std::optional<std::string> replyXml;
 
   // The window-start subset; leaves loadState and loadSource alone.
   void loadUiConfig(const IConfigSource& source);
@@ -66,6 +72,26 @@ public:
   int resetContent();
   // Logs the record; returns 1.
   int printContent() const;
+
+  // Asks the update service for this downloader's record and keeps the reply's <Downloader>
+  // element; 1 when one was kept. sync names the caller in the log and the timing event; the
+  // asynchronous form keeps nothing once the install worker has claimed the record.
+  int getDownloadInfoXml(bool sync);
+  // What getDownloadInfoXml does with the reply's body: keeps its <Downloader> element, the
+  // former one staying when there is none; 1 when one was kept.
+  int keepDownloaderElement(std::string_view reply, bool sync);
+  // Copies the kept element into the product fields; 1 when it was applied.
+  int parseDownloadInfoXml();
+  // The start-up query: getDownloadInfoXml(false), then the parse unless the install worker has
+  // claimed the record meanwhile (then " GetDownloaderInfo(Async) abandon"). Returns the parse's
+  // result, 0 when abandoned.
+  int queryDownloadInfoAsync();
+  // The install worker's claim on the product fields.
+  void markInstallStarted();
+  bool installStarted() const;
+  // The service getDownloadInfoXml asks; until one is given, the executable's own deployment
+  // and settings file, looked up on each query.
+  void useUpdateService(CUpdateService service);
 
   bool isChinaSite() const;
   bool showsExtraText() const;
@@ -79,9 +105,22 @@ public:
   void setCbsBanner(int sort, const BannerInfo& banner);
   BannerInfo getCbsBanner(int sort);
 
-  std::string getQueryUrl() const { return queryUrl; }
+  // The last downloader-info query URL.
+  std::string getQueryUrl() const;
+  // The kept <Downloader> element, if any.
+  std::optional<std::string> getReplyXml() const;
 
 private:
+  int resetLocked();
+  int parseLocked();
+  CUpdateService updateService() const;
+
+  mutable std::mutex productLock;
+  std::string queryUrl;
+  std::optional<std::string> replyXml;
+  bool installStarted_ = false;
+  std::optional<CUpdateService> updateService_;
+
   mutable std::mutex cbsLock;
   std::map<int, BannerInfo> cbsBanners;
   std::map<std::string, std::pair<std::string, std::string>> cbsLinks;

@@ -30,16 +30,27 @@ std::string request(const std::string& url, bool post) {
   return body;
 }
 
+// A path from the environment of the test run, as this program names it.
+std::string pathFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return {};
+  std::string path = value;
+  // Under Wine the Linux file system is drive Z:.
+  if (platform::kIsWindows && path.front() == '/') path = "Z:" + path;
+  return path;
+}
+
 }  // namespace
 
 StandInClient::StandInClient() {
-  const char* file = std::getenv("TELEMETRY_STANDIN_PORT_FILE");
-  if (!file || !*file) return;
-  std::string path = file;
-  // Under Wine the Linux file system is drive Z:.
-  if (platform::kIsWindows && path.front() == '/') path = "Z:" + path;
+  const std::string path = pathFromEnvironment("TELEMETRY_STANDIN_PORT_FILE");
+  if (path.empty()) return;
   port_ = std::atoi(platform::readFile(path, 64).value_or("0").c_str());
 }
+
+void StandInClient::post(const std::string& path) const { request(base() + path, true); }
+
+std::string StandInClient::filesDir() const { return pathFromEnvironment("STANDIN_FILES_DIR"); }
 
 void StandInClient::reset() const { request(base() + "/_reset", true); }
 
