@@ -1,9 +1,9 @@
 // Local stand-ins of the telemetry services, on loopback only: the GA4 collection endpoint, the
 // analytics collector and its test collector, the service-base text file, the user-log
 // services, the IP-geolocation endpoints and the ticket service; with them the update service
-// (UpdateServiceStandIn.h) and the files of one folder (FileFolderStandIn.h). Every request is
-// recorded; tests and demos read the record and switch failure modes over the same loopback
-// port.
+// (UpdateServiceStandIn.h), the content service (ContentServiceStandIn.h) and the files of one
+// folder (FileFolderStandIn.h). Every request is recorded; tests and demos read the record and
+// switch failure modes over the same loopback port.
 //
 //   telemetry_standin [--port N] [--port-file FILE] [--max-seconds S] [--files DIR]
 //                     [--product NAME] [--version V] [--name N] [--process P]
@@ -12,8 +12,8 @@
 //
 // Control endpoints: GET /_recorded (JSON array of the requests, each with its decoded query
 // parameters), POST /_reset, POST
-// /_mode?<name>=<value> (ga4_status, collector_status, softwarelog, queryuser, csv), POST
-// /_shutdown.
+// /_mode?<name>=<value> (ga4_status, collector_status, softwarelog, queryuser, csv, country:
+// the "countryCode" of "/json/", geo=no_country|not_json), POST /_shutdown.
 #include <httplib.h>
 #include <json/json.h>
 
@@ -29,8 +29,10 @@
 #include <string>
 #include <thread>
 
+#include "ContentServiceStandIn.h"
 #include "FileFolderStandIn.h"
 #include "UpdateServiceStandIn.h"
+#include "src/CConfigure/CDeployment.h"
 
 namespace {
 
@@ -66,7 +68,6 @@ public:
             [this](const httplib::Request& req) { record(req); }};
   }
 
-private:
   std::string mode(const std::string& name, const std::string& fallback) {
     std::lock_guard lock(mutex_);
     auto it = modes_.find(name);
@@ -92,6 +93,16 @@ private:
     r["params"] = params;
     std::lock_guard lock(mutex_);
     recorded_.append(r);
+  }
+
+private:
+  // Names a city and an address that appear nowhere else, so tests can look for them in logs.
+  std::string geoReply() {
+    const std::string geo = mode("geo", "");
+    if (geo == "not_json") return "<html>rate limited</html>";
+    std::string reply = "{\"status\":\"success\",\"country\":\"Testland\",";
+    if (geo != "no_country") reply += "\"countryCode\":\"" + mode("country", "DE") + "\",";
+    return reply + "\"city\":\"Quillbrook\",\"query\":\"198.51.100.77\"}";
   }
 
   void routes() {
@@ -128,11 +139,9 @@ private:
                                   "Europe/Berlin,Example ISP,Example Org,AS64500,127.0.0.1\n"),
                       "text/csv");
     });
-    server_.Get(route("/json"), [this](const httplib::Request& req, httplib::Response& res) {
+    server_.Get(route("/json/?"), [this](const httplib::Request& req, httplib::Response& res) {
       record(req);
-      res.set_content("{\"status\":\"success\",\"country\":\"Germany\",\"countryCode\":\"DE\","
-                      "\"city\":\"Berlin\",\"query\":\"127.0.0.1\"}",
-                      "application/json");
+      res.set_content(geoReply(), "application/json");
     });
     server_.Get(route("/_recorded"), [this](const httplib::Request&, httplib::Response& res) {
       Json::StreamWriterBuilder w;
@@ -213,6 +222,12 @@ int main(int argc, char** argv) {
   FileFolderStandIn files(server, argValue(argc, argv, "--files"));
   UpdateServiceStandIn update(server, standIn.hooks(), files, productOf(argc, argv),
                               fileText(argValue(argc, argv, "--subprograms")));
+  ContentServiceStandIn content(
+      server, CDeployment::ofThisProcess().secret("content_salt"),
+      [&standIn](const httplib::Request& req) { standIn.record(req); },
+      [&standIn](const std::string& name, const std::string& fallback) {
+        return standIn.mode(name, fallback);
+      });
   const std::string portText = argValue(argc, argv, "--port");
   int port = portText.empty() ? 0 : std::atoi(portText.c_str());
   // Loopback only: nothing outside this machine can reach the stand-ins.
