@@ -76,12 +76,14 @@ sign_appended() { # cert key in out
     printf '%s\n' "$MAGIC"
   } > "$4.tmp.$$"
   rm -f "$sig"
+  chmod --reference="$3" "$4.tmp.$$"
   mv "$4.tmp.$$" "$4"
 }
 
 sign_authenticode() { # cert key in out
   osslsigncode sign -certs "$1" -key "$2" -n "$DEFAULT_PUBLISHER" -h sha256 \
     -in "$3" -out "$4.tmp.$$" >/dev/null || { rm -f "$4.tmp.$$"; die "osslsigncode failed"; }
+  chmod --reference="$3" "$4.tmp.$$"
   mv "$4.tmp.$$" "$4"
 }
 
