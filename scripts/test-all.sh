@@ -66,6 +66,12 @@ run_fuzzers() {
     [ -d "fuzz/seeds/$name" ] && cp fuzz/seeds/"$name"/* "$corpus/"
     [ "$name" = fuzz_layout ] && cp skin/*.xml "$corpus/"
     [ "$name" = fuzz_zip_package ] && cp "$seeds" "$corpus/skin.zip"
+    # A signed file, with certificates made for this run (none are committed).
+    if [ "$name" = fuzz_appended_signature ]; then
+      sh tools/sign_package.sh pki build/fuzz-pki && printf 'signed content\n' > build/fuzz-pki/content &&
+        sh tools/sign_package.sh appended build/fuzz-pki/signer.pem build/fuzz-pki/signer.key \
+          build/fuzz-pki/content "$corpus/signed"
+    fi
     # UBSan stops at its first report (the preset builds without recovery as well), so undefined
     # behaviour ends the run with an error and a reproducer, as ASan does.
     if UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$fuzzer" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 \

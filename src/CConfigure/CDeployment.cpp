@@ -38,6 +38,14 @@ void readChannels(const tinyxml2::XMLElement* root, ChannelTable& out) {
   }
 }
 
+// A publisher without a name would match a certificate without one: skipped.
+void readPublishers(const tinyxml2::XMLElement* root, std::vector<std::string>& out) {
+  for (auto* e = root->FirstChildElement("Publisher"); e; e = e->NextSiblingElement("Publisher")) {
+    const char* name = e->Attribute("name");
+    if (name && *name) out.emplace_back(name);
+  }
+}
+
 }  // namespace
 
 CDeployment CDeployment::fromXml(std::string_view xml) {
@@ -49,6 +57,7 @@ CDeployment CDeployment::fromXml(std::string_view xml) {
   readPairs(root, "Service", "role", "url", d.services_);
   readPairs(root, "Secret", "name", "value", d.secrets_);
   readChannels(root, d.channels_);
+  readPublishers(root, d.publishers_);
   return d;
 }
 

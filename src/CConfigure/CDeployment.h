@@ -7,6 +7,7 @@
 //     <Service role="update" url="https://..."/>
 //     <Secret name="content_salt" value="..."/>
 //     <Channel site="66" name="..."><Marker contains="_x." name="..."/></Channel>
+//     <Publisher name="..."/>
 //   </Deployment>
 //
 // For tests and demos the settings file's [Hosts] section may replace a service's base URL,
@@ -14,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "src/CConfigure/ChannelTable.h"
 
@@ -39,9 +41,12 @@ public:
   std::string secret(const std::string& name) const;
   // The distribution-channel rows supplied with the deployment.
   const ChannelTable& channels() const { return channels_; }
+  // The signers whose packages may run: a certificate's subject common name or organization.
+  const std::vector<std::string>& publishers() const { return publishers_; }
 
 private:
   std::map<std::string, std::string> services_;
   std::map<std::string, std::string> secrets_;
   ChannelTable channels_;
+  std::vector<std::string> publishers_;
 };

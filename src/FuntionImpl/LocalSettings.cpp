@@ -22,6 +22,11 @@ std::optional<std::string> LocalSettings::hostOverride(const std::string& role) 
   return url;
 }
 
+std::string LocalSettings::trustCaFile() const {
+  if (!platform::fileExists(path_)) return {};
+  return platform::readProfileString(path_, "Trust", "CaFile", "");
+}
+
 namespace FuntionImpl {
 bool IsTestEnv() { return LocalSettings().isTestEnv(); }
 bool IsReplacePackage() { return LocalSettings().isReplacePackage(); }

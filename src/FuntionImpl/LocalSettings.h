@@ -22,6 +22,10 @@ public:
   // installer cannot send its requests elsewhere.
   std::optional<std::string> hostOverride(const std::string& role) const;
 
+  // [Trust] CaFile: the roots that the Linux build's signature check trusts (PEM). Empty when
+  // unset; Windows uses the machine's stores and never asks.
+  std::string trustCaFile() const;
+
   const std::string& path() const { return path_; }
 
 private:
