@@ -4,22 +4,14 @@
 
 #include <string>
 
+#include "platform/win32/WinText.h"
+
 namespace demo {
-namespace {
-
-std::wstring widen(const std::string& text) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace
 
 bool makeExecutable(const std::string&) { return true; }
 
 bool removeRunningExecutable(const std::string& path, std::string& how) {
-  std::wstring file = widen(path);
+  std::wstring file = platform::win32::widen(path);
   if (DeleteFileW(file.c_str())) {
     how = "deleted";
     return true;

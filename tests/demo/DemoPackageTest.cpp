@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "PackageProcess.h"
 #include "demo/ProgramFile.h"
 #include "platform/ChildProcess.h"
 #include "platform/Files.h"
@@ -42,8 +41,8 @@ std::string subProgramCommandLine(const std::string& folder, const std::string& 
 
 int runToEnd(const std::string& exe, const std::string& commandLine) {
   Watchdog watchdog("package " + exe, 300s);
-  PackageProcess process;
-  if (!process.start(exe, commandLine)) return -1;
+  platform::ChildProcess process;
+  if (!process.startRaw(exe, commandLine)) return -1;
   return process.wait(240s).value_or(-2);
 }
 
@@ -135,8 +134,8 @@ TEST_F(FaultVariant, SelfDeleteInstallsAndRemovesItsOwnFile) {
 
 TEST_F(FaultVariant, HangNeverEndsAndInstallsNothing) {
   Watchdog watchdog("hanging package test", 300s);
-  PackageProcess process;
-  ASSERT_TRUE(process.start(sibling("demo_package_hang"), command));
+  platform::ChildProcess process;
+  ASSERT_TRUE(process.startRaw(sibling("demo_package_hang"), command));
   // Its last line says it has settled into waiting; it has not ended by then and never will.
   while (!contains(readText(log), "Waiting without end")) {
     ASSERT_EQ(process.wait(50ms), std::nullopt) << readText(log);
