@@ -69,6 +69,8 @@ TEST(DemoPackage, InstallsItsProductFromTheInstallersCommandLineAndTheProductRun
   };
   for (const Package& p : packages) {
     SCOPED_TRACE(p.target);
+    // The installer refuses a downloaded package under 1 MiB.
+    EXPECT_GE(readText(sibling(p.target)).size(), 1048576u);
     TempDir tmp;
     std::string installFolder = tmp.file("Orvanta 画面 録画");
     std::string folder = p.subProgram ? platform::joinPath(installFolder, "sub tool") : installFolder;
