@@ -96,8 +96,10 @@ bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::
 
 bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
                                    const std::string& name, const std::string& text) {
-  const std::wstring wide = win32::widen(text);
-  return setValue(root, subkey, name, REG_SZ, wide.data(), wide.size() * sizeof(wchar_t));
+  // The registry counts a zero that follows the given length in, as a forgotten terminator;
+  // a character that is not zero after the text keeps the length as it is.
+  const std::wstring wide = win32::widen(text) + L' ';
+  return setValue(root, subkey, name, REG_SZ, wide.data(), (wide.size() - 1) * sizeof(wchar_t));
 }
 
 std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,

@@ -1,10 +1,12 @@
 #include "CDownloadSource.h"
 
+// curl brings winsock2, which has to come before the logger's windows.h.
+#include "src/CLibcurlTool.h"
+
 #include <easylogging++.h>
 
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/IConfigSource.h"
-#include "src/CLibcurlTool.h"
 #include "src/Common/CCdnFailureCounter.h"
 #include "src/FlowVocabulary.h"
 #include "src/SingleUserLog.h"

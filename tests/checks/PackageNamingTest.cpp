@@ -67,6 +67,15 @@ TEST_F(PackageFolderTest, TemporaryFolderIsMadeUnderTheLongTempPath) {
   EXPECT_EQ(folder, again);
 }
 
+// A file of that name in the temporary path leaves no folder to download into.
+TEST_F(PackageFolderTest, FileInTheWayOfTheTemporaryFolderFailsIt) {
+  const std::string inTheWay = made(*platform::longTempPath() + base_);
+  ASSERT_TRUE(platform::writeFileAtomic(inTheWay, "a file"));
+  std::string folder;
+  EXPECT_FALSE(CPackageNaming(labels_).TemporaryFolder(folder));
+  platform::removeFile(inTheWay);
+}
+
 TEST_F(PackageFolderTest, WorkFolderOfAnInstallerPackageIsTheTemporaryFolder) {
   CPackageNaming naming(labels_);
   std::string temporary;

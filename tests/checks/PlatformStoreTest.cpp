@@ -1,7 +1,9 @@
 // Registry values of more than one kind, and the facts about folders the checks rely on.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -47,6 +49,26 @@ TEST(RegistryStoreTest, AValueHasOneKindAtATime) {
   ASSERT_TRUE(platform::writeRegistryMultiText(kMachine, kKey, "V", {"x"}));
   EXPECT_FALSE(platform::readRegistryText(kMachine, kKey, "V"));
 }
+
+#ifdef _WIN32
+// Other programs read the stored length: the value holds the characters and nothing after them.
+TEST(RegistryStoreTest, UnterminatedTextIsStoredWithoutItsZero) {
+  platform::RegistryRedirect registry;
+  ASSERT_TRUE(registry.active());
+  ASSERT_TRUE(platform::writeRegistryTextUnterminated(kMachine, "Software\\Test", "V", ":"));
+  ASSERT_TRUE(platform::writeRegistryText(kMachine, "Software\\Test", "W", ":"));
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Test", 0,
+                                         KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key));
+  DWORD type = 0, unterminated = 0, terminated = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, L"V", nullptr, &type, nullptr, &unterminated));
+  EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, L"W", nullptr, &type, nullptr, &terminated));
+  RegCloseKey(key);
+  EXPECT_EQ(2u, unterminated);
+  EXPECT_EQ(4u, terminated);
+}
+#endif
 
 TEST(FoldersTest, SpecialFoldersAreThere) {
   const auto temp = platform::longTempPath();
