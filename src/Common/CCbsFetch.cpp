@@ -1,11 +1,14 @@
 #include "src/Common/CCbsFetch.h"
 
+// The HTTP library first: on Windows its socket header must come before the system header
+// that the logging library includes.
+#include "src/CLibcurlTool.h"
+
 #include <easylogging++.h>
 
 #include <chrono>
 #include <thread>
 
-#include "src/CLibcurlTool.h"
 
 bool CCbsFetch::Get(const std::string& url, const char* attemptWord, std::string& body) {
   CLibcurlTool tool;

@@ -1,12 +1,15 @@
 #include "src/Common/CCrossEndCheck.h"
 
+// The HTTP library first: on Windows its socket header must come before the system header
+// that the logging library includes.
+#include "src/CLibcurlTool.h"
+
 #include <easylogging++.h>
 
 #include <mutex>
 
 #include "platform/Files.h"
 #include "src/CConfigure/CDeployment.h"
-#include "src/CLibcurlTool.h"
 #include "src/Common/CCrossEndReply.h"
 #include "src/Common/CRegionCheck.h"
 #include "src/FuntionImpl/LocalSettings.h"

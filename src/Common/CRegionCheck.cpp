@@ -1,10 +1,13 @@
 #include "src/Common/CRegionCheck.h"
 
+// The HTTP library first: on Windows its socket header must come before the system header
+// that the logging library includes.
+#include "src/CLibcurlTool.h"
+
 #include <easylogging++.h>
 
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/CDeployment.h"
-#include "src/CLibcurlTool.h"
 #include "src/FuntionImpl/JsonText.h"
 #include "src/FuntionImpl/LocalSettings.h"
 

@@ -29,7 +29,10 @@ bool IsBareFileName(const std::string& name) {
 
 bool IsRelativeFolder(const std::string& folder) {
   if (folder.empty() || folder.size() > 255) return false;
-  if (folder.front() == '/' || folder.front() == '\\') return false;
+  // A trailing backslash would escape the closing quote of the folder's command-line argument.
+  const std::string ends = "/\\. ";
+  if (folder.front() == '/' || folder.front() == '\\' || ends.find(folder.back()) != std::string::npos)
+    return false;
   if (folder.find(':') != std::string::npos || folder.find("..") != std::string::npos) return false;
   return !hasControl(folder) && !hasForbiddenMark(folder);
 }

@@ -10,7 +10,8 @@ namespace FuntionImpl {
 // characters, not "." or "..", no trailing dot or blank, at most 255 bytes.
 bool IsBareFileName(const std::string& name);
 // A folder below another one: not empty, not absolute, no drive colon, no "..", no quotes,
-// wildcards or control characters; inner "\\" or "/" separators are allowed.
+// wildcards or control characters, no trailing separator, dot or blank; inner "\\" or "/"
+// separators are allowed.
 bool IsRelativeFolder(const std::string& folder);
 // An http or https URL without blanks, quotes or control characters.
 bool IsWebUrl(const std::string& url);

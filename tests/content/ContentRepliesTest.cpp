@@ -53,6 +53,7 @@ TEST(CrossEndReply, SubProgramNamesThatCouldLeaveTheirFolderAreLeftOut) {
       {"install_dir", R"("/etc")", false},
       {"install_dir", R"("Sub\" /DIR=\"C:\\x")", false},
       {"install_dir", R"("")", false},
+      {"install_dir", R"("SubTool\\")", false},
       {"download", R"("https://dl.example.com/pkg/sub_setup.exe")", true},
       {"download", R"("https://dl.example.com/pkg/..")", false},
       {"download", R"("https://dl.example.com/pkg/")", false},
