@@ -2,6 +2,7 @@
 // decoding, digest over the content, signer chain) against no trust store, on a real file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

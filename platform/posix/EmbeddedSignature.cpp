@@ -131,8 +131,10 @@ bool digestMatches(CMS_ContentInfo* cms, std::FILE* file, std::uint64_t contentS
 
 SignatureVerdict verifyOpenFile(std::FILE* file, std::uint64_t fileSize, const std::string& trustStoreFile) {
   std::string tail;
-  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, AppendedSignature::kTrailerSize));
-  if (!readAt(file, fileSize - tailSize, tail, tailSize)) return failed(trust::kNoSignature, trust::kOpenFailed);
+  const auto tailSize =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, AppendedSignature::kTrailerSize));
+  if (!readAt(file, fileSize - tailSize, tail, tailSize))
+    return failed(trust::kNoSignature, trust::kOpenFailed);
   const auto layout = AppendedSignature::parse(tail, fileSize);
   if (layout.kind() == AppendedSignature::Kind::Absent) return unsigned_();
   if (layout.kind() == AppendedSignature::Kind::Malformed) return undecodable();

@@ -82,7 +82,8 @@ std::array<int, 4> ParseVersion4(const std::string& text) {
   std::size_t index = 0, start = 0;
   while (index < out.size()) {
     const std::size_t dot = text.find('.', start);
-    out[index++] = leadingNumber(std::string_view(text).substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    const std::size_t length = dot == std::string::npos ? std::string::npos : dot - start;
+    out[index++] = leadingNumber(std::string_view(text).substr(start, length));
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

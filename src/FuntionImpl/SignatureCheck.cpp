@@ -31,8 +31,11 @@ std::string cutToUtf16Units(const std::string& text, std::size_t units) {
   return text.substr(0, i);
 }
 
-bool isAllowedPublisher(const platform::SignatureVerdict& verdict, const std::vector<std::string>& publishers) {
-  auto named = [&](const std::string& name) { return !name.empty() && std::find(publishers.begin(), publishers.end(), name) != publishers.end(); };
+bool isAllowedPublisher(const platform::SignatureVerdict& verdict,
+                        const std::vector<std::string>& publishers) {
+  auto named = [&](const std::string& name) {
+    return !name.empty() && std::find(publishers.begin(), publishers.end(), name) != publishers.end();
+  };
   return named(verdict.signerCommonName) || named(verdict.signerOrganization);
 }
 
