@@ -1,8 +1,31 @@
 #include "Shell.h"
 
+#include <cstdio>
+
+#include <easylogging++.h>
+
 #include "AsciiCase.h"
+#include "ShellBackend.h"
 
 namespace platform {
+namespace {
+
+// A refused text as one log line: control characters written as \xNN.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 bool isShellWebUrl(std::string_view url) {
   std::string_view rest;
@@ -14,6 +37,14 @@ bool isShellWebUrl(std::string_view url) {
     if (c <= 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '<' || c == '>' || c == '`') return false;
   }
   return true;
+}
+
+bool shellOpenUrl(const std::string& url) {
+  if (!isShellWebUrl(url)) {
+    LOG(INFO) << " Shell open refused, not a web URL: " << printable(url);
+    return false;
+  }
+  return shell_backend::openWebUrl(url);
 }
 
 }  // namespace platform

@@ -11,7 +11,8 @@ FileHold::~FileHold() { release(); }
 bool FileHold::hold(const std::string& path) {
   release();
   // O_NOFOLLOW: a symbolic link in the last place is refused rather than followed.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO put there is refused below instead of blocking the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,4 +1,5 @@
 #include "../Shell.h"
+#include "../ShellBackend.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,13 +51,11 @@ std::string pathAfterComma(const std::string& parameters) {
 
 }  // namespace
 
-bool shellOpenUrl(const std::string& url) {
-  if (!isShellWebUrl(url)) {
-    LOG(INFO) << " Shell open refused, not a web URL: " << url;
-    return false;
-  }
-  return xdgOpen(url);
-}
+namespace shell_backend {
+
+bool openWebUrl(const std::string& url) { return xdgOpen(url); }
+
+}  // namespace shell_backend
 
 bool shellOpenPath(const std::string& path) {
   if (path.empty()) return false;

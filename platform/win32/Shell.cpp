@@ -1,4 +1,5 @@
 #include "../Shell.h"
+#include "../ShellBackend.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -21,13 +22,11 @@ bool shellExecute(const std::wstring& file, const std::wstring& parameters) {
 
 }  // namespace
 
-bool shellOpenUrl(const std::string& url) {
-  if (!isShellWebUrl(url)) {
-    LOG(INFO) << " Shell open refused, not a web URL: " << url;
-    return false;
-  }
-  return shellExecute(win32::widen(url), {});
-}
+namespace shell_backend {
+
+bool openWebUrl(const std::string& url) { return shellExecute(win32::widen(url), {}); }
+
+}  // namespace shell_backend
 
 bool shellOpenPath(const std::string& path) {
   if (path.empty()) return false;

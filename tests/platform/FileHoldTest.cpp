@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -91,6 +92,8 @@ TEST(FileHoldTest, OnlyPlainFilesAreHeld) {
   ASSERT_TRUE(platform::writeFileAtomic(dir.file("real"), "x"));
   ASSERT_EQ(::symlink(dir.file("real").c_str(), dir.file("link").c_str()), 0);
   EXPECT_FALSE(hold.hold(dir.file("link")));
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(hold.hold(dir.file("fifo")));  // refused, not waited on for a writer
 #endif
 }
 

@@ -56,10 +56,12 @@ TEST(ShellTest, OnlyAbsoluteWebUrlsWithAHostAreAccepted) {
 TEST(ShellTest, RefusedUrlsAreLoggedAndNeverReachTheShell) {
   LogCapture log;
   for (const char* url : kRefused) EXPECT_FALSE(platform::shellOpenUrl(url)) << url;
+  // One whole line each: a line break in the text cannot forge a line of its own.
   auto messages = log.messages();
-  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
-                          [](const std::string& m) { return m.starts_with(" Shell open refused, not a web URL: "); }),
-            static_cast<long>(std::size(kRefused)));
+  ASSERT_EQ(messages.size(), std::size(kRefused));
+  for (const auto& m : messages) EXPECT_TRUE(m.starts_with(" Shell open refused, not a web URL: ")) << m;
+  EXPECT_TRUE(std::count(messages.begin(), messages.end(),
+                         " Shell open refused, not a web URL: https://example.com/\\x0asecond"));
 }
 
 #ifndef _WIN32
