@@ -1,5 +1,8 @@
 #include "CConfigure.h"
 
+// curl's headers bring winsock2, which must come before the windows.h of the logging library.
+#include "src/CLibcurlTool.h"
+
 #include <easylogging++.h>
 
 #include <algorithm>
@@ -11,7 +14,6 @@
 #include "platform/AsciiCase.h"
 #include "platform/Clock.h"
 #include "src/CConfigure/DownloaderInfoXml.h"
-#include "src/CLibcurlTool.h"
 #include "src/FlowVocabulary.h"
 #include "src/SingleUserLog.h"
 

@@ -342,6 +342,21 @@ TEST_F(DownloaderInfoTest, AnAsynchronousAnswerBeforeTheInstallIsApplied) {
   EXPECT_EQ(record.Software_version, "3.0");
 }
 
+TEST_F(DownloaderInfoTest, TheStartUpQueryAndTheInstallWorkerRunTogether) {
+  // Both query at once, as when the user starts the install while the start-up query is still
+  // out; the sanitizer builds see every access to the record.
+  std::thread async([&] { record.queryDownloadInfoAsync(); });
+  record.markInstallStarted();
+  if (record.loadState != 2) {
+    record.getDownloadInfoXml(true);
+    record.parseDownloadInfoXml();
+  }
+  EXPECT_EQ(record.loadState, 2);
+  EXPECT_EQ(record.Md5, md5Of(package));
+  async.join();
+  EXPECT_EQ(record.loadSource, 1);
+}
+
 TEST_F(DownloaderInfoTest, ATimedOutQueryReportsItAndKeepsTheEarlierElement) {
   ASSERT_EQ(1, queryAndParse());
   const auto earlier = record.getReplyXml();
