@@ -1,5 +1,8 @@
 #include "CConfigure.h"
 
+// libcurl's headers bring winsock2.h, which must come before the logger's windows.h.
+#include "src/CLibcurlTool.h"
+
 // curl's headers bring winsock2, which must come before the windows.h of the logging library.
 #include "src/CLibcurlTool.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "src/CConfigure/CConfigure.h"
-#include "src/FuntionImpl/RemoteNames.h"
+#include "src/FuntionImpl/RemoteName.h"
 
 namespace {
 
