@@ -11,6 +11,7 @@
 #include "CDownloader.h"
 #include "CMd5.h"
 #include "EngineEvents.h"
+#include "FlowVocabulary.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
 #include "platform/SharedFile.h"
@@ -110,7 +111,8 @@ int CDownLoadImpl::SuperDownloadFile(const std::string& url, const std::string& 
         char text[64];
         std::snprintf(text, sizeof text, "%.1fMB/s", average);
         LOG(INFO) << " Average speed: " << text;
-        EngineEvents::raise("DownloadSpeed", cdn ? "CDN" : "Server", text);
+        EngineEvents::raise(flow::category::kDownloadSpeed,
+                            cdn ? flow::measure::kCdn : flow::measure::kServer, text);
       } else if (sink_) {
         sink_->onDownloadProgress(total, total);
       }

@@ -1,4 +1,5 @@
 #include "CDownloadTaskManager.h"
+#include "FlowVocabulary.h"
 
 #include <easylogging++.h>
 #include <tinyxml2.h>
@@ -123,11 +124,11 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
       std::string node = rayLine.substr(dash + 1);
       cdnText = node + "/" + status;
       LOG(INFO) << " Cdn result: " << status << ", " << node;
-      EngineEvents::raise("Download", "3.CDNStatus", cdnText);
+      EngineEvents::raise(flow::category::kDownload, flow::step::kCdnStatus, cdnText);
     } else if (xcache != std::string::npos) {
       cdnText = headerValue(header, xcache);
       LOG(INFO) << " Cdn result: " << cdnText;
-      EngineEvents::raise("Download", "3.CDNStatus", cdnText);
+      EngineEvents::raise(flow::category::kDownload, flow::step::kCdnStatus, cdnText);
     }
 
     std::size_t location = HeaderText::find(header, "Location:");
@@ -203,7 +204,7 @@ EnumErrorCode CDownloadTaskManager::generateDownloadTask(bool, const std::string
   for (; i < 5; ++i) records[i] = "Null";
   std::string summary =
       records[0] + "/" + records[1] + "/" + records[2] + "/" + records[3] + "/" + records[4];
-  if (!label.empty()) EngineEvents::raise("Other", "Download", summary);
+  if (!label.empty()) EngineEvents::raise(flow::category::kOther, flow::measure::kSizeProbes, summary);
   LOG(INFO) << " GetSize: " << label << ", " << summary;
   if (size <= 0) {
     LOG(INFO) << " [Error]: " << "Get ContentLength Fail, tried 5 times";

@@ -147,6 +147,7 @@ inline constexpr const char* kProcessNeedRestartSign = "ProcessNeedRestartSign";
 inline constexpr const char* kCountryStartupForbidden = "CountryStartupForbided";  // Other
 inline constexpr const char* k64PC32Link = "64PC32Link";                    // Download
 inline constexpr const char* kCdnInfo = "CDNInfor";                         // Other
+inline constexpr const char* kSizeProbes = "Download";  // Other, the size probes' five results
 inline constexpr const char* kDownErrorCode = "DownErrorCode";              // Other
 inline constexpr const char* kDownErrorToolkit = "DownErrorIsChToolKitErrorCode";  // Other
 inline constexpr const char* kDownErrorLabelPrefix = "error";
