@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,15 @@ std::string joinPath(std::string_view folder, std::string_view name);
 std::string fileNameOf(std::string_view path);
 
 bool fileExists(const std::string& path);
+
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+  bool reparsePoint = false;  // a symbolic link or junction: may lead anywhere
+};
+// The entries of a folder in the system's order, without "." and ".."; empty when it cannot
+// be read.
+std::vector<FolderEntry> listFolder(const std::string& path);
 bool folderExists(const std::string& path);
 // The whole file, or nothing when it cannot be read or is larger than maxBytes.
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes);
@@ -27,6 +37,9 @@ std::optional<std::string> readFile(const std::string& path, std::size_t maxByte
 bool writeFileAtomic(const std::string& path, std::string_view data);
 bool copyFile(const std::string& from, const std::string& to);
 bool removeFile(const std::string& path);
+// Lets the owner run a downloaded program (Linux creates files without the right; Windows needs
+// none).
+bool markExecutable(const std::string& path);
 bool createFolders(const std::string& path);
 // Removes a folder and everything below it.
 bool removeTree(const std::string& path);

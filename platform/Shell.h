@@ -19,5 +19,9 @@ bool shellOpenPath(const std::string& path);
 // Runs the file manager with the given parameters, e.g. "/select,<path>" or "/e,<folder>".
 // Linux opens the path after the first comma (blanks and enclosing quotes removed).
 bool openFileManager(const std::string& parameters);
+// Starts an installed program with the desktop user's own rights rather than ours. Windows: the
+// file manager starts it ("/e, " and the quoted path); Linux has no rights to shed and starts
+// it directly, not waited for. False when it could not be started.
+bool startAsDesktopUser(const std::string& programPath);
 
 }  // namespace platform

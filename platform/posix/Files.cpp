@@ -1,5 +1,6 @@
 #include "../Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -151,3 +152,24 @@ std::optional<std::string> makeTempFolder(std::string_view prefix) {
 }
 
 }  // namespace platform
+
+bool platform::markExecutable(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::chmod(path.c_str(), st.st_mode | S_IXUSR) == 0;
+}
+
+std::vector<platform::FolderEntry> platform::listFolder(const std::string& path) {
+  std::vector<FolderEntry> entries;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return entries;
+  while (const dirent* d = ::readdir(dir)) {
+    const std::string name = d->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st{};
+    if (::lstat(joinPath(path, name).c_str(), &st) != 0) continue;
+    entries.push_back({name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
+  }
+  ::closedir(dir);
+  return entries;
+}

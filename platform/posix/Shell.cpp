@@ -1,4 +1,5 @@
 #include "../Shell.h"
+#include "../Process.h"
 #include "../ShellBackend.h"
 
 #include <spawn.h>
@@ -60,6 +61,11 @@ bool openWebUrl(const std::string& url) { return xdgOpen(url); }
 bool shellOpenPath(const std::string& path) {
   if (path.empty()) return false;
   return xdgOpen(path);
+}
+
+bool startAsDesktopUser(const std::string& programPath) {
+  Process process;
+  return process.start(programPath, "\"" + programPath + "\"");
 }
 
 bool openFileManager(const std::string& parameters) {

@@ -175,3 +175,20 @@ std::optional<std::string> makeTempFolder(std::string_view prefix) {
 }
 
 }  // namespace platform
+
+bool platform::markExecutable(const std::string& path) { return fileExists(path); }
+
+std::vector<platform::FolderEntry> platform::listFolder(const std::string& path) {
+  std::vector<FolderEntry> entries;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(win32::widen(joinPath(path, "*.*")).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::string name = win32::narrow(data.cFileName);
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return entries;
+}

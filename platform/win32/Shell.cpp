@@ -37,4 +37,8 @@ bool openFileManager(const std::string& parameters) {
   return shellExecute(L"explorer.exe", win32::widen(parameters));
 }
 
+bool startAsDesktopUser(const std::string& programPath) {
+  return openFileManager("/e, \"" + programPath + "\"");
+}
+
 }  // namespace platform
