@@ -35,12 +35,11 @@ std::string InstallCommandLine::forPackage(const std::string& installFolder,
   return line + " /sptrack " + trackingValue;
 }
 
-std::string InstallCommandLine::forSubProgram(const std::string& installFolder,
-                                              const std::string& folderName,
+std::string InstallCommandLine::forSubProgram(const std::string& subProgramFolder,
                                               const std::string& language,
                                               const std::string& packagePath) {
-  return " /VERYSILENT /SP- /NORESTART /DIR=\"" + installFolder + "\\" + folderName +
-         "\" /LANG=" + language + " /LOG=\"" + packagePath + ".install.log\" /sptrack null";
+  return " /VERYSILENT /SP- /NORESTART /DIR=\"" + subProgramFolder + "\" /LANG=" + language +
+         " /LOG=\"" + packagePath + ".install.log\" /sptrack null";
 }
 
 std::string InstallCommandLine::trackingValue(bool appendPackageName,

@@ -18,10 +18,10 @@ public:
                                 const std::optional<std::string>& logPath,
                                 const std::string& trackingValue);
 
-  // The sub-program form: its own folder under the install folder, its log beside its package,
-  // and never a tracking value.
-  static std::string forSubProgram(const std::string& installFolder, const std::string& folderName,
-                                   const std::string& language, const std::string& packagePath);
+  // The sub-program form: its own folder (under the install folder), its log beside its
+  // package, and never a tracking value.
+  static std::string forSubProgram(const std::string& subProgramFolder, const std::string& language,
+                                   const std::string& packagePath);
 
   // The downloader's own file name (quoted) when it is to be passed and names a sales site,
   // which such names mark with "_"; "null" otherwise.

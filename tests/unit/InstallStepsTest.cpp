@@ -33,7 +33,7 @@ TEST(InstallCommandLineTest, PackageAndSubProgramFormsAreExact) {
   EXPECT_EQ(InstallCommandLine::forPackage("D:\\P", "en", std::nullopt, "\"setup_5_1.exe\""),
             " /VERYSILENT /SP- /NORESTART /DIR=\"D:\\P\\\" /LANG=en /sptrack \"setup_5_1.exe\"");
   // The sub-program form closes the folder without a backslash and never tracks.
-  EXPECT_EQ(InstallCommandLine::forSubProgram("C:\\P\\Orvanta", "Tools\\Cut", "de",
+  EXPECT_EQ(InstallCommandLine::forSubProgram("C:\\P\\Orvanta\\Tools\\Cut", "de",
                                               "C:\\Work\\cut_setup.exe"),
             " /VERYSILENT /SP- /NORESTART /DIR=\"C:\\P\\Orvanta\\Tools\\Cut\" /LANG=de"
             " /LOG=\"C:\\Work\\cut_setup.exe.install.log\" /sptrack null");
