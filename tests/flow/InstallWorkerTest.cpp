@@ -1,0 +1,415 @@
+// The install worker end to end on real parts: the update-service stand-in answers the demo
+// product's record and serves its package, the engine downloads it, the Linux signature check
+// verifies it against a test authority made for this run, and the demo package runs as a real
+// process with the worker's command line and installs the demo product.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <tuple>
+#include <mutex>
+#include <thread>
+
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "src/CConfigure/CConfigure.h"
+#include "src/CConfigure/CUpdateService.h"
+#include "src/CMd5.h"
+#include "src/Common/CCdnFailureCounter.h"
+#include "src/Common/CDiskSpaceCheck.h"
+#include "src/Common/CDownloadSource.h"
+#include "src/Common/CPackageNaming.h"
+#include "src/Common/CSystemVolumeSpace.h"
+#include "src/Common/IInstallWindow.h"
+#include "src/Common/InstallMessages.h"
+#include "src/Common/InstallWorker.h"
+#include "src/Common/SubProgramList.h"
+#include "src/FuntionImpl/LocalSettings.h"
+#include "src/SingleUserLog.h"
+#include "tests/support/MapConfigSource.h"
+#include "tests/support/RecordingDestination.h"
+#include "tests/support/StandInClient.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr const char* kPublisher = "Zelvik Test Publisher";
+constexpr const char* kPackageName = "OrvantaScreenRecorder_setup.exe";
+
+bool run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string md5Of(const std::string& bytes) {
+  CMd5 md5;
+  md5.update(bytes.data(), bytes.size());
+  return md5.hexDigest();
+}
+
+// The window as the worker sees it: what it was asked, in order.
+class RecordingWindow : public IInstallWindow {
+public:
+  void postInstallMessage(unsigned message, std::uintptr_t wParam) override {
+    std::lock_guard lock(mutex_);
+    messages_.push_back({message, wParam});
+  }
+  void requestTimer(unsigned id, unsigned) override { note("timer " + std::to_string(id)); }
+  void requestKillTimer(unsigned id) override { note("kill " + std::to_string(id)); }
+  void installPathMoved(const std::string& path) override { note("moved " + path); }
+  void showReplacePackageBox(const std::string&, const std::string&) override { note("box"); }
+  void recordProductLanguage() override { note("language"); }
+  void requestClose() override { note("close"); }
+
+  std::vector<std::pair<unsigned, std::uintptr_t>> messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+  std::vector<unsigned> messageIds() const {
+    std::vector<unsigned> ids;
+    for (const auto& m : messages())
+      if (m.first != installmsg::kDownloadProgress) ids.push_back(m.first);
+    return ids;
+  }
+  std::vector<std::string> notes() const {
+    std::lock_guard lock(mutex_);
+    return notes_;
+  }
+
+private:
+  void note(std::string text) {
+    std::lock_guard lock(mutex_);
+    notes_.push_back(std::move(text));
+  }
+  mutable std::mutex mutex_;
+  std::vector<std::pair<unsigned, std::uintptr_t>> messages_;
+  std::vector<std::string> notes_;
+};
+
+class InstallWorkerTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    pkiDir = new TempDir;
+    ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " pki " + quoted(pkiDir->path())));
+    // The packages in the forms a server might hand out.
+    for (const char* signer : {"signer", "wrong"})
+      ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " appended " + quoted(pki(signer) + ".pem") + " " +
+                      quoted(pki(signer) + ".key") + " " + quoted(DEMO_PACKAGE) + " " +
+                      quoted(pkiDir->file(std::string(signer) + ".signed"))));
+    const std::pair<const char*, const char*> goodOnes[] = {
+        {DEMO_PACKAGE_HANG, "hang.signed"}, {DEMO_SUBPACKAGE_1, "sub1.signed"}, {DEMO_SUBPACKAGE_2, "sub2.signed"}};
+    for (const auto& [program, signedName] : goodOnes)
+      ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " appended " + quoted(pki("signer") + ".pem") + " " +
+                      quoted(pki("signer") + ".key") + " " + quoted(program) + " " +
+                      quoted(pkiDir->file(signedName))));
+  }
+  static void TearDownTestSuite() {
+    delete pkiDir;
+    pkiDir = nullptr;
+  }
+  static std::string pki(const std::string& name) { return pkiDir->path() + "/" + name; }
+  static std::string bytesOf(const std::string& name) {
+    return platform::readFile(pkiDir->file(name), 1 << 26).value_or("");
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(standIn.available()) << "run through ctest: no stand-in";
+    ASSERT_FALSE(standIn.filesDir().empty());
+    standIn.reset();
+    const char* old = std::getenv("TMPDIR");
+    oldTmp = old ? old : "";
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    config.useUpdateService(CUpdateService(standIn.base(), standIn.base(), standIn.base(), false, false));
+    config.loadUiConfig(labels);
+  }
+  void TearDown() override {
+    if (oldTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", oldTmp.c_str(), 1);
+  }
+
+  // Serves the package bytes under the name the record gives.
+  void serve(const std::string& bytes) {
+    ASSERT_TRUE(platform::writeFileAtomic(platform::joinPath(standIn.filesDir(), kPackageName), bytes));
+  }
+
+  std::unique_ptr<InstallWorker> makeWorker(InstallTimings timings = {}, bool toolkit = false) {
+    events = std::make_unique<CSingleUserLog>(facts(), destination);
+    space = std::make_unique<CDiskSpaceCheck>(volumes, *events, tmp.path());
+    source = std::make_unique<CDownloadSource>(cdnFailures, labels, *events, [] { return false; });
+    InstallServices services{config, labels, *events, settings, *space, naming, *source, subPrograms,
+                             {pki("ca.pem"), {kPublisher}}, standIn.base(), dir.file("setup_412.exe")};
+    InstallAttempt attempt;
+    attempt.pathField = dir.path();
+    attempt.installFolder = installFolder;
+    attempt.isToolkit = toolkit;
+    attempt.retried = retried;
+    return std::make_unique<InstallWorker>(services, *window, shared, attempt, timings);
+  }
+  unsigned runWorker(InstallTimings timings = {}) {
+    auto worker = makeWorker(timings);
+    unsigned result = 0;
+    std::thread thread([&] { result = worker->run(); });
+    thread.join();
+    events->WaitThreadForExit();
+    return result;
+  }
+  std::vector<std::uintptr_t> progressValues() const {
+    std::vector<std::uintptr_t> values;
+    for (const auto& [id, value] : window->messages())
+      if (id == installmsg::kDownloadProgress) values.push_back(value);
+    return values;
+  }
+
+  // The plain events sent, as their GA4 fragments, for comparison with the expected ones.
+  std::vector<std::string> sent() const { return destination->ga4(); }
+  std::string fragment(const char* category, const char* action, const std::string& label) const {
+    return events->BuildGa4Fragment(category, action, label);
+  }
+  // The expected events appear in this order among those sent.
+  void expectInOrder(const std::vector<std::string>& expected) const {
+    const auto all = sent();
+    std::size_t at = 0;
+    for (const auto& e : expected) {
+      while (at < all.size() && all[at] != e) ++at;
+      ASSERT_LT(at, all.size()) << "missing or out of order: " << e;
+      ++at;
+    }
+  }
+  bool sentAny(const std::string& e) const {
+    const auto all = sent();
+    return std::find(all.begin(), all.end(), e) != all.end();
+  }
+  std::string productPath() const { return platform::joinPath(installFolder, "OrvantaScreenRecorder.exe"); }
+
+  UserLogFacts facts() const {
+    UserLogFacts f;
+    f.exePath = dir.file("setup_412.exe");
+    f.toolsVersion = "2.5.0.1";
+    f.osName = "Windows 10";
+    f.uiLocaleName = "English_United States";
+    f.settingsFolder = dir.path();
+    f.today = [] { return LocalDate{2026, 12, 13}; };
+    return f;
+  }
+
+  static TempDir* pkiDir;
+  platform::RegistryRedirect registry;
+  TempDir dir, tmp;
+  std::string oldTmp;
+  std::string installFolder = dir.file("Orvanta Screen Recorder");
+  StandInClient standIn;
+  MapConfigSource labels{{"Downloader_id", "512"},
+                         {"Software_name", "Orvanta Screen Recorder"},
+                         {"Extra_download_url", "https://dl.example.com/OrvantaScreenRecorder_setup.exe"},
+                         {"Download_url", "https://dl.example.com/OrvantaScreenRecorder_setup.exe"},
+                         {"Process_name", "OrvantaScreenRecorder.exe"}};
+  LocalSettings settings{dir.path()};
+  CConfigure config;
+  SubProgramList subPrograms;
+  InstallShared shared;
+  bool retried = false;
+  std::unique_ptr<RecordingWindow> window = std::make_unique<RecordingWindow>();
+  std::shared_ptr<RecordingDestination> destination = std::make_shared<RecordingDestination>();
+  std::unique_ptr<CSingleUserLog> events;
+  CSystemVolumeSpace volumes;
+  CPackageNaming naming{labels};
+  CCdnFailureCounter cdnFailures{"Orvanta Screen Recorder"};
+  std::unique_ptr<CDiskSpaceCheck> space;
+  std::unique_ptr<CDownloadSource> source;
+};
+TempDir* InstallWorkerTest::pkiDir = nullptr;
+
+TEST_F(InstallWorkerTest, AFirstRunQueriesDownloadsVerifiesAndInstallsTheProduct) {
+  serve(bytesOf("signer.signed"));
+  EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
+  using namespace installmsg;
+  EXPECT_EQ(window->messageIds(),
+            (std::vector<unsigned>{kVerifyStarted, kSetupStarted, kInstallFinished}));
+  const auto notes = window->notes();
+  ASSERT_GE(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "timer 2001");
+  EXPECT_EQ(notes[1], "kill 2001");
+  EXPECT_TRUE(platform::fileExists(productPath())) << "the package installed the product";
+  EXPECT_TRUE(platform::fileExists(
+      tmp.file("OrvantaScreenRecorder_setup/OrvantaScreenRecorder_setup_1.0.0.0.exe")));
+  expectInOrder({fragment("Download", "3.Downloading...", "First"),
+                 fragment("Download", "4.DownFinsh", "First"),
+                 fragment("Download", "Md5CheckStart", ""), fragment("Download", "Md5CheckFinsh", ""),
+                 fragment("Download", "5.ProgramInstall", "First"),
+                 fragment("Download", "6.ProgramFinsh", "First"),
+                 fragment("Other", "ProductVersion", "1.0.0.0")});
+  for (const char* code : {"DL013", "DL014", "DL015", "DL016", "DL017", "DL023"})
+    EXPECT_FALSE(sentAny(fragment("Other", "FlowError", code))) << code;
+  EXPECT_EQ(shared.setupFinished, 1);
+}
+
+TEST_F(InstallWorkerTest, ProgressFillsTheDownloadsShareAndNamesTheSizeOnce) {
+  struct Case { bool toolkit; int index; std::int64_t done; std::uintptr_t value; };
+  // Alone the package has 0 to 80; a toolkit with two sub-programs gives 0-40, 40-60, 60-80.
+  const Case cases[] = {{false, 0, 50, 40}, {false, 0, 100, 80}, {true, 0, 50, 20},
+                        {true, 0, 100, 40}, {true, 1, 50, 50},  {true, 2, 100, 80}};
+  subPrograms.append({{1, false, "", "", "a.exe", "A"}, "http://x/a.exe", "a.exe", "A"});
+  subPrograms.append({{2, false, "", "", "b.exe", "B"}, "http://x/b.exe", "b.exe", "B"});
+  for (const auto& c : cases) {
+    window = std::make_unique<RecordingWindow>();
+    destination = std::make_shared<RecordingDestination>();
+    shared.packageSize = 0;
+    shared.subProgramIndex = c.index;
+    auto worker = makeWorker({}, c.toolkit);
+    worker->onDownloadProgress(c.done, 100);
+    worker->onDownloadProgress(c.done, 100);
+    events->WaitThreadForExit();
+    EXPECT_EQ(progressValues(), (std::vector<std::uintptr_t>{c.value, c.value}));
+    // Only the main package names its size.
+    EXPECT_EQ(shared.packageSize, c.index == 0 ? 100 : 0);
+    const auto all = sent();
+    EXPECT_EQ(std::count(all.begin(), all.end(), fragment("Other", "PackageSize", "0.00MB")),
+              c.index == 0 ? 1 : 0);
+  }
+}
+
+TEST_F(InstallWorkerTest, APackageThatDoesNotVerifyNeverRuns) {
+  std::string tampered = bytesOf("signer.signed");
+  tampered[tampered.size() / 2] ^= 0x01;
+  struct Case { const char* name; std::string bytes; bool md5Matches; const char* code; };
+  const Case cases[] = {
+      {"unsigned", platform::readFile(DEMO_PACKAGE, 1 << 26).value_or(""), true, "DL014"},
+      {"wrong publisher", bytesOf("wrong.signed"), true, "DL014"},
+      {"tampered after the record was made", tampered, false, "DL015"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.md5Matches) {
+      serve(c.bytes);
+      standIn.mode("product_md5", "");
+    } else {
+      // The record describes the good package; the server hands out altered bytes.
+      serve(bytesOf("signer.signed"));
+      standIn.mode("product_md5", md5Of(bytesOf("signer.signed")));
+      serve(c.bytes);
+    }
+    config.loadState = 1;
+    destination = std::make_shared<RecordingDestination>();
+    window = std::make_unique<RecordingWindow>();
+    EXPECT_EQ(runWorker(), InstallWorker::kFailed);
+    EXPECT_EQ(window->messageIds(),
+              (std::vector<unsigned>{installmsg::kVerifyStarted, installmsg::kSignatureFailed}));
+    EXPECT_TRUE(sentAny(fragment("Other", "FlowError", c.code)));
+    EXPECT_FALSE(sentAny(fragment("Download", "5.ProgramInstall", "First")));
+    EXPECT_FALSE(platform::folderExists(installFolder)) << "nothing ran";
+    const auto reports = standIn.recorded("/api/exception/send");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0]["body"].asString().find(c.md5Matches ? "exception_code=Hash_Check_Fail_Cfg1"
+                                                              : "exception_code=MD5_Hash_Check_Fail_Cfg1"),
+              std::string::npos);
+    standIn.reset();
+  }
+}
+
+TEST_F(InstallWorkerTest, AGoodSignatureWithAnotherMd5IsReportedAndInstalled) {
+  serve(bytesOf("signer.signed"));
+  standIn.mode("product_md5", "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
+  EXPECT_TRUE(sentAny(fragment("Other", "FlowError", "DL013")));
+  EXPECT_TRUE(platform::fileExists(productPath()));
+  const auto reports = standIn.recorded("/api/exception/send");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0]["body"].asString().find("exception_code=MD5_Check_Fail_Cfg1"), std::string::npos);
+}
+
+TEST_F(InstallWorkerTest, NoUsableUrlEndsWithItsCodeAndAsksAgainNextTime) {
+  serve(bytesOf("signer.signed"));
+  standIn.mode("product_url", "https://cdn.example.com/only-a-cdn.exe");
+  EXPECT_EQ(runWorker(), InstallWorker::kFailed);
+  ASSERT_EQ(window->messages().size(), 1u);
+  EXPECT_EQ(window->messages()[0], std::make_pair(installmsg::kDownloadFailed, std::uintptr_t{14}));
+  EXPECT_TRUE(sentAny(fragment("Other", "FlowError", "DL023")));
+  EXPECT_EQ(config.loadState, 1);
+
+  // "Try again" asks the update service again; this time it names a server.
+  standIn.mode("product_url", standIn.base() + "/files/" + kPackageName);
+  window = std::make_unique<RecordingWindow>();
+  destination = std::make_shared<RecordingDestination>();
+  retried = true;
+  EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
+  expectInOrder({fragment("Download", "3.Downloading...", "Retry"),
+                 fragment("Download", "4.DownFinsh", "Retry"),
+                 fragment("Download", "5.ProgramInstall", "Retry"),
+                 fragment("Download", "6.ProgramFinsh", "Retry")});
+  EXPECT_TRUE(platform::fileExists(productPath()));
+}
+
+TEST_F(InstallWorkerTest, AToolkitInstallsItsSubProgramsAndSkipsOneThatDoesNotVerify) {
+  serve(bytesOf("signer.signed"));
+  const std::pair<const char*, std::string> files[] = {
+      {"clip_setup.exe", bytesOf("sub1.signed")}, {"audio_setup.exe", bytesOf("sub2.signed")},
+      {"stranger_setup.exe", bytesOf("wrong.signed")}};
+  for (const auto& [name, bytes] : files)
+    ASSERT_TRUE(platform::writeFileAtomic(platform::joinPath(standIn.filesDir(), name), bytes));
+  const std::string work = dir.file("work");
+  ASSERT_TRUE(platform::createFolders(work));
+  const std::tuple<int, const char*, const char*> entries[] = {
+      {701, "clip_setup.exe", "Clip"}, {702, "stranger_setup.exe", "Stranger"}, {703, "audio_setup.exe", "Audio"}};
+  for (const auto& [id, name, folder] : entries)
+    subPrograms.append({{id, false, "1234", "", "x.exe", folder}, standIn.base() + "/files/" + name,
+                        platform::joinPath(work, name), folder});
+  auto worker = makeWorker({}, true);
+  unsigned result = 0;
+  std::thread thread([&] { result = worker->run(); });
+  thread.join();
+  events->WaitThreadForExit();
+  EXPECT_EQ(result, InstallWorker::kInstalled);
+  EXPECT_TRUE(platform::fileExists(productPath()));
+  EXPECT_TRUE(platform::fileExists(platform::joinPath(installFolder, "Clip/OrvantaClipEditor.exe")));
+  EXPECT_TRUE(platform::fileExists(platform::joinPath(installFolder, "Audio/OrvantaAudioRecorder.exe")));
+  EXPECT_FALSE(platform::folderExists(platform::joinPath(installFolder, "Stranger"))) << "never ran";
+  for (const char* id : {"701", "702", "703"}) {
+    expectInOrder({fragment("Download", "3.DownloadingIsChToolKit", id),
+                   fragment("Download", "4.DownFinshIsChToolKit", id),
+                   fragment("Download", "Md5CheckStartIsChToolKit", id),
+                   fragment("Download", "Md5CheckFinshIsChToolKit", id)});
+  }
+  for (const char* id : {"701", "703"})
+    expectInOrder({fragment("Download", "5.ProgramInstallIsChToolKit", id),
+                   fragment("Download", "6.ProgramFinshIsChToolKit", id)});
+  EXPECT_FALSE(sentAny(fragment("Download", "5.ProgramInstallIsChToolKit", "702")));
+  EXPECT_TRUE(sentAny(fragment("Other", "FlowErrorIsChToolKitErrorCode", "DL017")));
+  EXPECT_FALSE(sentAny(fragment("Other", "FlowError", "DL017"))) << "the main package is not blamed";
+  expectInOrder({fragment("Download", "4.DownFinsh", "First"),
+                 fragment("Download", "3.DownloadingIsChToolKit", "701"),
+                 fragment("Download", "5.ProgramInstall", "First"),
+                 fragment("Download", "5.ProgramInstallIsChToolKit", "701"),
+                 fragment("Download", "6.ProgramFinsh", "First")});
+}
+
+TEST_F(InstallWorkerTest, APackageNoDiskCanHoldEndsBeforeAnyDownload) {
+  serve(bytesOf("signer.signed"));
+  standIn.mode("product_size", "4611686018427387904");  // 4 EiB
+  EXPECT_EQ(runWorker(), InstallWorker::kFailed);
+  EXPECT_EQ(window->messageIds(), (std::vector<unsigned>{installmsg::kNoSpace}));
+  EXPECT_TRUE(sentAny(fragment("Other", "FlowError", "DL008")));
+  EXPECT_FALSE(sentAny(fragment("Download", "3.Downloading...", "First")));
+  EXPECT_FALSE(platform::fileExists(
+      tmp.file("OrvantaScreenRecorder_setup/OrvantaScreenRecorder_setup_1.0.0.0.exe")))
+      << "nothing was downloaded";
+}
+
+TEST_F(InstallWorkerTest, APackageThatNeverEndsIsGivenUpAfterItsWaits) {
+  serve(bytesOf("hang.signed"));
+  InstallTimings quick;
+  quick.waitSlice = std::chrono::milliseconds(20);
+  quick.maxWaitSlices = 5;
+  EXPECT_EQ(runWorker(quick), InstallWorker::kFailed);
+  EXPECT_EQ(window->messageIds(), (std::vector<unsigned>{installmsg::kVerifyStarted,
+                                                        installmsg::kSetupStarted,
+                                                        installmsg::kSetupTimeout}));
+  EXPECT_TRUE(sentAny(fragment("Other", "FlowError", "DL016")));
+  EXPECT_FALSE(sentAny(fragment("Download", "6.ProgramFinsh", "First")));
+  // The worker leaves the package running, as a real one would; the test ends it.
+  int ended = 0;
+  for (const auto& p : platform::processSnapshot().value_or(std::vector<platform::ProcessEntry>{}))
+    if (p.exeName == "OrvantaScreenRecorder_setup_1.0.0.0.exe") ended += ::kill(p.id, SIGKILL) == 0;
+  EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
