@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <cstdlib>
 #include <tuple>
 #include <mutex>
@@ -57,7 +58,12 @@ public:
   void requestTimer(unsigned id, unsigned) override { note("timer " + std::to_string(id)); }
   void requestKillTimer(unsigned id) override { note("kill " + std::to_string(id)); }
   void installPathMoved(const std::string& path) override { note("moved " + path); }
-  void showReplacePackageBox(const std::string&, const std::string&) override { note("box"); }
+  void showReplacePackageBox(const std::string&, const std::string& text) override {
+    note("box");
+    if (onReplaceBox) onReplaceBox(text.substr(text.find("\r\n") + 2));
+  }
+  // What the tester does while the box is up, given the package path the box names.
+  std::function<void(const std::string&)> onReplaceBox;
   void recordProductLanguage() override { note("language"); }
   void requestClose() override { note("close"); }
 
@@ -380,6 +386,46 @@ TEST_F(InstallWorkerTest, AToolkitInstallsItsSubProgramsAndSkipsOneThatDoesNotVe
                  fragment("Download", "5.ProgramInstall", "First"),
                  fragment("Download", "5.ProgramInstallIsChToolKit", "701"),
                  fragment("Download", "6.ProgramFinsh", "First")});
+}
+
+TEST_F(InstallWorkerTest, WhatRunsAfterTheReplaceBoxIsCheckedAgain) {
+  std::string tampered = bytesOf("signer.signed");
+  tampered[tampered.size() / 3] ^= 0x20;
+  ASSERT_TRUE(dir.write("bm_downloader.cfg", "[Settings]\r\nReplacePackage=1\r\n"));
+  struct Case { const char* name; std::string swapIn; bool installs; };
+  const Case cases[] = {{"left as it was", "", true},
+                        {"another signer's package", bytesOf("wrong.signed"), false},
+                        {"altered bytes", tampered, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    serve(bytesOf("signer.signed"));
+    config.loadState = 1;
+    destination = std::make_shared<RecordingDestination>();
+    window = std::make_unique<RecordingWindow>();
+    std::string boxPath;
+    window->onReplaceBox = [&](const std::string& path) {
+      boxPath = path;
+      if (!c.swapIn.empty()) ASSERT_TRUE(platform::writeFileAtomic(path, c.swapIn));
+    };
+    platform::removeTree(installFolder);
+    EXPECT_EQ(runWorker(), c.installs ? InstallWorker::kInstalled : InstallWorker::kFailed);
+    EXPECT_NE(boxPath.find("OrvantaScreenRecorder_setup_1.0.0.0.exe"), std::string::npos);
+    EXPECT_EQ(platform::fileExists(productPath()), c.installs);
+    EXPECT_EQ(sentAny(fragment("Other", "FlowError", "DL014")), !c.installs);
+    if (!c.installs)
+      EXPECT_EQ(window->messageIds(),
+                (std::vector<unsigned>{installmsg::kVerifyStarted, installmsg::kSignatureFailed}));
+  }
+}
+
+TEST_F(InstallWorkerTest, ATemporaryFolderThatCannotBeMadeTellsTheWindow) {
+  serve(bytesOf("signer.signed"));
+  ASSERT_TRUE(tmp.write("not-a-folder", "a file where the temporary folder should be"));
+  setenv("TMPDIR", tmp.file("not-a-folder").c_str(), 1);
+  EXPECT_EQ(runWorker(), InstallWorker::kFailed);
+  ASSERT_EQ(window->messages().size(), 1u);
+  EXPECT_EQ(window->messages()[0], std::make_pair(installmsg::kDownloadFailed, std::uintptr_t{7}));
+  EXPECT_FALSE(platform::folderExists(installFolder));
 }
 
 TEST_F(InstallWorkerTest, APackageNoDiskCanHoldEndsBeforeAnyDownload) {
