@@ -13,7 +13,6 @@
 
 #include "platform/Files.h"
 #include "platform/Process.h"
-#include "platform/Registry.h"
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/CUpdateService.h"
 #include "src/CMd5.h"
@@ -38,10 +37,23 @@ namespace {
 constexpr const char* kPublisher = "Zelvik Test Publisher";
 constexpr const char* kPackageName = "OrvantaScreenRecorder_setup.exe";
 
-bool run(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+// The temporary folder the system names: TMPDIR on Linux, TMP on Windows.
+void setTempFolder(const std::string& folder) {
+#ifdef _WIN32
+  _putenv_s("TMP", folder.c_str());
+  _putenv_s("TEMP", folder.c_str());
+#else
+  setenv("TMPDIR", folder.c_str(), 1);
+#endif
 }
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string tempVariable() {
+#ifdef _WIN32
+  const char* v = std::getenv("TMP");
+#else
+  const char* v = std::getenv("TMPDIR");
+#endif
+  return v ? v : "";
+}
 std::string md5Of(const std::string& bytes) {
   CMd5 md5;
   md5.update(bytes.data(), bytes.size());
@@ -94,44 +106,22 @@ private:
 
 class InstallWorkerTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    pkiDir = new TempDir;
-    ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " pki " + quoted(pkiDir->path())));
-    // The packages in the forms a server might hand out.
-    for (const char* signer : {"signer", "wrong"})
-      ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " appended " + quoted(pki(signer) + ".pem") + " " +
-                      quoted(pki(signer) + ".key") + " " + quoted(DEMO_PACKAGE) + " " +
-                      quoted(pkiDir->file(std::string(signer) + ".signed"))));
-    const std::pair<const char*, const char*> goodOnes[] = {
-        {DEMO_PACKAGE_HANG, "hang.signed"}, {DEMO_SUBPACKAGE_1, "sub1.signed"}, {DEMO_SUBPACKAGE_2, "sub2.signed"}};
-    for (const auto& [program, signedName] : goodOnes)
-      ASSERT_TRUE(run("sh " + quoted(SIGN_SCRIPT) + " appended " + quoted(pki("signer") + ".pem") + " " +
-                      quoted(pki("signer") + ".key") + " " + quoted(program) + " " +
-                      quoted(pkiDir->file(signedName))));
-  }
-  static void TearDownTestSuite() {
-    delete pkiDir;
-    pkiDir = nullptr;
-  }
-  static std::string pki(const std::string& name) { return pkiDir->path() + "/" + name; }
+  // The packages in the forms a server might hand out, made at build time.
   static std::string bytesOf(const std::string& name) {
-    return platform::readFile(pkiDir->file(name), 1 << 26).value_or("");
+    return platform::readFile(platform::joinPath(FLOW_PACKAGES, name + ".exe"), 1 << 26).value_or("");
   }
+  static std::string caFile() { return std::string(TEST_PKI) + "/ca.pem"; }
 
   void SetUp() override {
     ASSERT_TRUE(standIn.available()) << "run through ctest: no stand-in";
     ASSERT_FALSE(standIn.filesDir().empty());
     standIn.reset();
-    const char* old = std::getenv("TMPDIR");
-    oldTmp = old ? old : "";
-    setenv("TMPDIR", tmp.path().c_str(), 1);
+    oldTmp = tempVariable();
+    setTempFolder(tmp.path());
     config.useUpdateService(CUpdateService(standIn.base(), standIn.base(), standIn.base(), false, false));
     config.loadUiConfig(labels);
   }
-  void TearDown() override {
-    if (oldTmp.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", oldTmp.c_str(), 1);
-  }
+  void TearDown() override { setTempFolder(oldTmp); }
 
   // Serves the package bytes under the name the record gives.
   void serve(const std::string& bytes) {
@@ -143,7 +133,7 @@ protected:
     space = std::make_unique<CDiskSpaceCheck>(volumes, *events, tmp.path());
     source = std::make_unique<CDownloadSource>(cdnFailures, labels, *events, [] { return false; });
     InstallServices services{config, labels, *events, settings, *space, naming, *source, subPrograms,
-                             {pki("ca.pem"), {kPublisher}}, standIn.base(), dir.file("setup_412.exe")};
+                             {caFile(), {kPublisher}}, standIn.base(), dir.file("setup_412.exe")};
     InstallAttempt attempt;
     attempt.pathField = dir.path();
     attempt.installFolder = installFolder;
@@ -198,8 +188,8 @@ protected:
     return f;
   }
 
-  static TempDir* pkiDir;
-  platform::RegistryRedirect registry;
+  // The registry is the machine's own here: under Windows the signature check reads its providers
+  // from it, which a redirected registry would hide.
   TempDir dir, tmp;
   std::string oldTmp;
   std::string installFolder = dir.file("Orvanta Screen Recorder");
@@ -223,10 +213,9 @@ protected:
   std::unique_ptr<CDiskSpaceCheck> space;
   std::unique_ptr<CDownloadSource> source;
 };
-TempDir* InstallWorkerTest::pkiDir = nullptr;
 
 TEST_F(InstallWorkerTest, AFirstRunQueriesDownloadsVerifiesAndInstallsTheProduct) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
   using namespace installmsg;
   EXPECT_EQ(window->messageIds(),
@@ -275,12 +264,12 @@ TEST_F(InstallWorkerTest, ProgressFillsTheDownloadsShareAndNamesTheSizeOnce) {
 }
 
 TEST_F(InstallWorkerTest, APackageThatDoesNotVerifyNeverRuns) {
-  std::string tampered = bytesOf("signer.signed");
+  std::string tampered = bytesOf("good");
   tampered[tampered.size() / 2] ^= 0x01;
   struct Case { const char* name; std::string bytes; bool md5Matches; const char* code; };
   const Case cases[] = {
-      {"unsigned", platform::readFile(DEMO_PACKAGE, 1 << 26).value_or(""), true, "DL014"},
-      {"wrong publisher", bytesOf("wrong.signed"), true, "DL014"},
+      {"unsigned", bytesOf("unsigned"), true, "DL014"},
+      {"wrong publisher", bytesOf("wrong"), true, "DL014"},
       {"tampered after the record was made", tampered, false, "DL015"},
   };
   for (const auto& c : cases) {
@@ -290,8 +279,8 @@ TEST_F(InstallWorkerTest, APackageThatDoesNotVerifyNeverRuns) {
       standIn.mode("product_md5", "");
     } else {
       // The record describes the good package; the server hands out altered bytes.
-      serve(bytesOf("signer.signed"));
-      standIn.mode("product_md5", md5Of(bytesOf("signer.signed")));
+      serve(bytesOf("good"));
+      standIn.mode("product_md5", md5Of(bytesOf("good")));
       serve(c.bytes);
     }
     config.loadState = 1;
@@ -313,7 +302,7 @@ TEST_F(InstallWorkerTest, APackageThatDoesNotVerifyNeverRuns) {
 }
 
 TEST_F(InstallWorkerTest, AGoodSignatureWithAnotherMd5IsReportedAndInstalled) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   standIn.mode("product_md5", "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
   EXPECT_TRUE(sentAny(fragment("Other", "FlowError", "DL013")));
@@ -324,7 +313,7 @@ TEST_F(InstallWorkerTest, AGoodSignatureWithAnotherMd5IsReportedAndInstalled) {
 }
 
 TEST_F(InstallWorkerTest, NoUsableUrlEndsWithItsCodeAndAsksAgainNextTime) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   standIn.mode("product_url", "https://cdn.example.com/only-a-cdn.exe");
   EXPECT_EQ(runWorker(), InstallWorker::kFailed);
   ASSERT_EQ(window->messages().size(), 1u);
@@ -346,10 +335,10 @@ TEST_F(InstallWorkerTest, NoUsableUrlEndsWithItsCodeAndAsksAgainNextTime) {
 }
 
 TEST_F(InstallWorkerTest, AToolkitInstallsItsSubProgramsAndSkipsOneThatDoesNotVerify) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   const std::pair<const char*, std::string> files[] = {
-      {"clip_setup.exe", bytesOf("sub1.signed")}, {"audio_setup.exe", bytesOf("sub2.signed")},
-      {"stranger_setup.exe", bytesOf("wrong.signed")}};
+      {"clip_setup.exe", bytesOf("sub1")}, {"audio_setup.exe", bytesOf("sub2")},
+      {"stranger_setup.exe", bytesOf("wrong")}};
   for (const auto& [name, bytes] : files)
     ASSERT_TRUE(platform::writeFileAtomic(platform::joinPath(standIn.filesDir(), name), bytes));
   const std::string work = dir.file("work");
@@ -389,16 +378,16 @@ TEST_F(InstallWorkerTest, AToolkitInstallsItsSubProgramsAndSkipsOneThatDoesNotVe
 }
 
 TEST_F(InstallWorkerTest, WhatRunsAfterTheReplaceBoxIsCheckedAgain) {
-  std::string tampered = bytesOf("signer.signed");
+  std::string tampered = bytesOf("good");
   tampered[tampered.size() / 3] ^= 0x20;
   ASSERT_TRUE(dir.write("bm_downloader.cfg", "[Settings]\r\nReplacePackage=1\r\n"));
   struct Case { const char* name; std::string swapIn; bool installs; };
   const Case cases[] = {{"left as it was", "", true},
-                        {"another signer's package", bytesOf("wrong.signed"), false},
+                        {"another signer's package", bytesOf("wrong"), false},
                         {"altered bytes", tampered, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    serve(bytesOf("signer.signed"));
+    serve(bytesOf("good"));
     config.loadState = 1;
     destination = std::make_shared<RecordingDestination>();
     window = std::make_unique<RecordingWindow>();
@@ -419,9 +408,9 @@ TEST_F(InstallWorkerTest, WhatRunsAfterTheReplaceBoxIsCheckedAgain) {
 }
 
 TEST_F(InstallWorkerTest, ATemporaryFolderThatCannotBeMadeTellsTheWindow) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   ASSERT_TRUE(tmp.write("not-a-folder", "a file where the temporary folder should be"));
-  setenv("TMPDIR", tmp.file("not-a-folder").c_str(), 1);
+  setTempFolder(tmp.file("not-a-folder"));
   EXPECT_EQ(runWorker(), InstallWorker::kFailed);
   ASSERT_EQ(window->messages().size(), 1u);
   EXPECT_EQ(window->messages()[0], std::make_pair(installmsg::kDownloadFailed, std::uintptr_t{7}));
@@ -429,7 +418,7 @@ TEST_F(InstallWorkerTest, ATemporaryFolderThatCannotBeMadeTellsTheWindow) {
 }
 
 TEST_F(InstallWorkerTest, APackageNoDiskCanHoldEndsBeforeAnyDownload) {
-  serve(bytesOf("signer.signed"));
+  serve(bytesOf("good"));
   standIn.mode("product_size", "4611686018427387904");  // 4 EiB
   EXPECT_EQ(runWorker(), InstallWorker::kFailed);
   EXPECT_EQ(window->messageIds(), (std::vector<unsigned>{installmsg::kNoSpace}));
@@ -440,8 +429,10 @@ TEST_F(InstallWorkerTest, APackageNoDiskCanHoldEndsBeforeAnyDownload) {
       << "nothing was downloaded";
 }
 
+#ifndef _WIN32
+// (Linux only: the test ends the package it leaves running by its process id.)
 TEST_F(InstallWorkerTest, APackageThatNeverEndsIsGivenUpAfterItsWaits) {
-  serve(bytesOf("hang.signed"));
+  serve(bytesOf("hang"));
   InstallTimings quick;
   quick.waitSlice = std::chrono::milliseconds(20);
   quick.maxWaitSlices = 5;
@@ -457,5 +448,6 @@ TEST_F(InstallWorkerTest, APackageThatNeverEndsIsGivenUpAfterItsWaits) {
     if (p.exeName == "OrvantaScreenRecorder_setup_1.0.0.0.exe") ended += ::kill(p.id, SIGKILL) == 0;
   EXPECT_EQ(ended, 1);
 }
+#endif
 
 }  // namespace
