@@ -66,7 +66,7 @@ else()
 endif()
 
 # easylogging++ compiled once as a static library.
-add_library(elpp STATIC ${ELPP_SOURCE})
+add_library(elpp STATIC ${ELPP_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/ElppStorage.cpp)
 target_include_directories(elpp SYSTEM PUBLIC ${ELPP_INCLUDE})
 target_compile_definitions(elpp PUBLIC ELPP_THREAD_SAFE ELPP_NO_DEFAULT_LOG_FILE
   ELPP_DISABLE_DEFAULT_CRASH_HANDLING ELPP_NO_CHECK_MACROS)

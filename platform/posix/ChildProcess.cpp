@@ -16,17 +16,9 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::string& exe, const std::vector<std::string>& args) {
+  if (pid_ > 0) return false;
   std::vector<std::string> all{exe};
   all.insert(all.end(), args.begin(), args.end());
-  return spawn(exe, std::move(all));
-}
-
-bool ChildProcess::startRaw(const std::string& exe, const std::string& commandLine) {
-  return spawn(exe, {exe, commandLine});
-}
-
-bool ChildProcess::spawn(const std::string& exe, std::vector<std::string> all) {
-  if (pid_ > 0) return false;
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);

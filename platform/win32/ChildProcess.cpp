@@ -34,18 +34,10 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::string& exe, const std::vector<std::string>& args) {
-  std::wstring cmd = quoteArgument(win32::widen(exe));
-  for (const auto& a : args) cmd += L" " + quoteArgument(win32::widen(a));
-  return launch(exe, std::move(cmd));
-}
-
-bool ChildProcess::startRaw(const std::string& exe, const std::string& commandLine) {
-  return launch(exe, win32::widen(commandLine));
-}
-
-bool ChildProcess::launch(const std::string& exe, std::wstring cmd) {
   if (process_) return false;
   std::wstring wexe = win32::widen(exe);
+  std::wstring cmd = quoteArgument(wexe);
+  for (const auto& a : args) cmd += L" " + quoteArgument(win32::widen(a));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

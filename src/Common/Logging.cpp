@@ -2,8 +2,6 @@
 
 #include <easylogging++.h>
 
-INITIALIZE_EASYLOGGINGPP
-
 void setupLogging(const std::string& logFilePath) {
   el::Configurations conf;
   conf.setToDefault();

@@ -10,6 +10,7 @@
 
 #include "demo/ProgramFile.h"
 #include "platform/ChildProcess.h"
+#include "platform/Process.h"
 #include "platform/Files.h"
 #include "platform/Target.h"
 #include "tests/support/TempDir.h"
@@ -39,11 +40,14 @@ std::string subProgramCommandLine(const std::string& folder, const std::string& 
          "\" /sptrack null";
 }
 
+// Started as the installer starts a package: the raw command line, unchanged on Windows and
+// split by the Windows runtime's rules on Linux.
 int runToEnd(const std::string& exe, const std::string& commandLine) {
   Watchdog watchdog("package " + exe, 300s);
-  platform::ChildProcess process;
-  if (!process.startRaw(exe, commandLine)) return -1;
-  return process.wait(240s).value_or(-2);
+  platform::Process process;
+  if (!process.start(exe, commandLine)) return -1;
+  if (process.wait(240s) != platform::Process::Wait::Ended) return -2;
+  return process.exitCode().value_or(-2);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -136,14 +140,14 @@ TEST_F(FaultVariant, SelfDeleteInstallsAndRemovesItsOwnFile) {
 
 TEST_F(FaultVariant, HangNeverEndsAndInstallsNothing) {
   Watchdog watchdog("hanging package test", 300s);
-  platform::ChildProcess process;
-  ASSERT_TRUE(process.startRaw(sibling("demo_package_hang"), command));
+  platform::Process process;
+  ASSERT_TRUE(process.start(sibling("demo_package_hang"), command));
   // Its last line says it has settled into waiting; it has not ended by then and never will.
   while (!contains(readText(log), "Waiting without end")) {
-    ASSERT_EQ(process.wait(50ms), std::nullopt) << readText(log);
+    ASSERT_EQ(process.wait(50ms), platform::Process::Wait::TimedOut) << readText(log);
   }
-  EXPECT_EQ(process.wait(0ms), std::nullopt);
-  process.kill();
+  EXPECT_EQ(process.wait(0ms), platform::Process::Wait::TimedOut);
+  EXPECT_TRUE(process.terminate());
   EXPECT_FALSE(platform::fileExists(product));
   EXPECT_TRUE(contains(readText(log), "Language (/LANG=): ja\n"));
 }
