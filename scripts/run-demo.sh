@@ -4,14 +4,19 @@
 #     deployment at it through the [Hosts] section of bm_downloader.cfg;
 #  2. runs the headless installer from a fresh demo folder and shows its log (the configuration
 #     it loaded from its embedded package, admission, ordered shutdown);
-#  3. downloads a 64 MiB demo package from a local server through the download engine
-#     (4 connections, 1 MiB segments) and checks its MD5.
+#  3. runs one installation attempt of the install worker (tools/install_flow) against the
+#     stand-ins: it asks the update-service stand-in for the demo product, downloads the demo
+#     package (signed for this run by a test authority made here) through the segmented engine,
+#     verifies its MD5 and signature, runs it silently into build/demo/Program Files and starts
+#     the installed demo product; then prints its log, the events the analytics stand-ins
+#     received, the package's install log and the demo product's own log.
 #   scripts/run-demo.sh [--no-setup]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${1:-}" = --no-setup ] || scripts/setup.sh
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "${JOBS:-2}" --target installer installer_download fault_server telemetry_standin
+cmake --build --preset linux -j "${JOBS:-2}" --target installer installer_flow telemetry_standin \
+  demo_package
 bin=$PWD/build/linux/bin
 demo=$PWD/build/demo
 rm -rf "$demo" && mkdir -p "$demo"
@@ -20,7 +25,14 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done' EXIT
 
 wait_for() { for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done; echo "no $1" >&2; exit 1; }
 
-"$bin/telemetry_standin" --port-file "$demo/standin.port" --max-seconds 600 >/dev/null 2>&1 &
+# The demo package as the update service would hand it out: signed by the test publisher.
+sh tools/sign_package.sh pki "$demo/pki" >/dev/null
+mkdir -p "$demo/files" "$demo/tmp"
+sh tools/sign_package.sh appended "$demo/pki/signer.pem" "$demo/pki/signer.key" \
+  "$bin/demo_package" "$demo/files/OrvantaScreenRecorder_setup.exe"
+
+"$bin/telemetry_standin" --port-file "$demo/standin.port" --max-seconds 600 \
+  --files "$demo/files" --product OrvantaScreenRecorder_setup.exe >/dev/null 2>&1 &
 pids+=($!)
 wait_for "$demo/standin.port"
 standin="http://127.0.0.1:$(cat "$demo/standin.port")"
@@ -29,6 +41,7 @@ cp "$bin/installer" "$demo/"
   printf '[Hosts]\r\n'
   sed -n 's/.*<Service role="\([^"]*\)".*/\1/p' skin/configure/deployment.xml |
     while read -r role; do printf '%s=%s\r\n' "$role" "$standin"; done
+  printf '[Trust]\r\nCaFile=%s\r\n' "$demo/pki/ca.pem"
 } > "$demo/bm_downloader.cfg"
 
 echo "--- running $demo/installer (services: $standin)"
@@ -36,15 +49,34 @@ echo "--- running $demo/installer (services: $standin)"
 echo "--- $demo/installer.log"
 cat "$demo/installer.log"
 
-echo "--- downloading the demo package through the engine"
-head -c $((64 << 20)) /dev/urandom > "$demo/OrvantaScreenRecorder_setup.exe"
-"$bin/fault_server" "$demo/OrvantaScreenRecorder_setup.exe" "$demo/server.port" >/dev/null 2>&1 &
-pids+=($!)
-wait_for "$demo/server.port"
-url="http://127.0.0.1:$(cat "$demo/server.port")/OrvantaScreenRecorder_setup.exe"
-mkdir -p "$demo/download"
-"$bin/installer_download" "$url" "$demo/download/OrvantaScreenRecorder_setup.exe" --threads 4
-want=$(md5sum < "$demo/OrvantaScreenRecorder_setup.exe" | cut -d' ' -f1)
-got=$(md5sum < "$demo/download/OrvantaScreenRecorder_setup.exe" | cut -d' ' -f1)
-echo "MD5 source $want, downloaded $got"
-[ "$want" = "$got" ] && echo "demo: package downloaded intact"
+echo "--- one installation attempt: $demo/installer_flow"
+cp "$bin/installer_flow" "$demo/"
+target="$demo/Program Files/Orvanta Screen Recorder"
+curl -s -X POST "$standin/_reset" >/dev/null
+status=0
+TMPDIR="$demo/tmp" "$demo/installer_flow" "$target" || status=$?
+echo "--- $demo/installer_flow.log"
+cat "$demo/installer_flow.log"
+echo "--- events and funnel records the analytics stand-ins received"
+curl -s "$standin/_recorded" | python3 -c '
+import json, sys, urllib.parse
+for r in json.load(sys.stdin):
+    if r["path"].endswith("/g/collect"):
+        q = dict(urllib.parse.parse_qsl(r["target"].split("?", 1)[-1]))
+        print("event  ", q.get("ep.bm_category"), "|", q.get("ep.bm_action"), "|", q.get("ep.bm_label", ""))
+    elif r["path"] in ("/collect", "/collector"):
+        try:
+            body = json.loads(r["body"])
+        except ValueError:
+            continue
+        a = body.get("actions", {})
+        print("funnel ", a.get("event_type"), "|", a.get("core_func_name", ""), a.get("func_step", ""),
+              "|", a.get("event_category"), "|", a.get("event_action"), "|", a.get("event_label"))
+    elif r["path"].startswith(("/queryDownloader", "/api/exception")):
+        print("service", r["method"], r["path"])
+'
+echo "--- the package's install log"
+cat "$demo"/tmp/*_Setup_*.log 2>/dev/null || echo "(none)"
+echo "--- the demo product's own log"
+cat "$target"/OrvantaScreenRecorder.exe.runs.log 2>/dev/null || echo "(none)"
+[ "$status" = 0 ] && echo "demo: the demo product is installed and started" || { echo "demo: the attempt failed"; exit 1; }
