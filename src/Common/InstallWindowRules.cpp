@@ -67,12 +67,14 @@ std::string InstallWindowRules::adviceLink(const std::string& usedUrl,
 }
 
 std::string InstallWindowRules::installPath(const std::string& pathField,
-                                            const std::string& productFolderName) {
+                                            const std::string& productFolderName,
+                                            char separator) {
   std::string path = pathField;
-  for (char& c : path)
-    if (c == '/') c = '\\';
+  if (separator == '\\')
+    for (char& c : path)
+      if (c == '/') c = '\\';
   if (path.find(productFolderName) != std::string::npos) return path;
-  return path + "\\" + productFolderName;
+  return path + separator + productFolderName;
 }
 
 flow::CloseCode InstallWindowRules::closeCode(const WindowState& s) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Target.h"
 #include "src/FlowVocabulary.h"
 
 class InstallWindowRules {
@@ -37,9 +38,10 @@ public:
                                 int downloaderType, bool appendPackageName,
                                 const std::string& ownFileName);
 
-  // The install folder from the path field: "/" turned into "\", and the product folder name
-  // appended unless the text already names it.
-  static std::string installPath(const std::string& pathField, const std::string& productFolderName);
+  // The install folder from the path field: on Windows "/" turned into "\"; the product folder
+  // name appended with the system's separator unless the text already names it.
+  static std::string installPath(const std::string& pathField, const std::string& productFolderName,
+                                 char separator = platform::kPathSeparator);
 
   // What the window shows when it closes decides the close code and the stage it reports.
   struct WindowState {

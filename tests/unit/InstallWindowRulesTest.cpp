@@ -57,10 +57,12 @@ TEST(InstallWindowRulesTest, TheManualDownloadLink) {
 }
 
 TEST(InstallWindowRulesTest, InstallPathFromThePathField) {
-  EXPECT_EQ(InstallWindowRules::installPath("C:/Program Files/Zelvik", "Orvanta Screen Recorder"),
+  EXPECT_EQ(InstallWindowRules::installPath("C:/Program Files/Zelvik", "Orvanta Screen Recorder", '\\'),
             "C:\\Program Files\\Zelvik\\Orvanta Screen Recorder");
-  EXPECT_EQ(InstallWindowRules::installPath("D:\\Apps\\Orvanta Screen Recorder", "Orvanta Screen Recorder"),
+  EXPECT_EQ(InstallWindowRules::installPath("D:\\Apps\\Orvanta Screen Recorder", "Orvanta Screen Recorder", '\\'),
             "D:\\Apps\\Orvanta Screen Recorder");
+  EXPECT_EQ(InstallWindowRules::installPath("/opt/Zelvik", "Orvanta Screen Recorder", '/'),
+            "/opt/Zelvik/Orvanta Screen Recorder");
 }
 
 TEST(InstallWindowRulesTest, CloseCodesByWhatTheWindowShows) {

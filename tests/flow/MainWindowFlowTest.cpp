@@ -1,0 +1,174 @@
+// The main window's side of an install, headless, on real parts: a person's clicks on the
+// shipped layout start the install worker, which asks the update-service stand-in, downloads
+// the demo package signed at build time, verifies and installs it; the window follows the
+// worker's messages to the result page, and the start button starts the installed product.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/Files.h"
+#include "src/CConfigure/CConfigure.h"
+#include "src/CConfigure/CUpdateService.h"
+#include "src/Common/CCdnFailureCounter.h"
+#include "src/Common/CDiskSpaceCheck.h"
+#include "src/Common/CDownloadSource.h"
+#include "src/Common/CPackageNaming.h"
+#include "src/Common/CSystemVolumeSpace.h"
+#include "src/Common/IMessageBoxes.h"
+#include "src/Common/InstallUIMainWnd.h"
+#include "src/Common/SubProgramList.h"
+#include "src/FuntionImpl/LocalSettings.h"
+#include "tests/support/MapConfigSource.h"
+#include "tests/support/RecordedEventLog.h"
+#include "tests/support/StandInClient.h"
+#include "tests/support/TempDir.h"
+#include "tests/toolkit/ToolkitFixture.h"
+#include "toolkit/TabLayout.h"
+
+namespace {
+
+// Answers every box with its first button, as a person reading it would, and remembers which.
+class AnsweringBoxes : public IMessageBoxes {
+public:
+  int ShowMessageBox(int kind, bool) override {
+    kinds.push_back(kind);
+    return 1;
+  }
+  void ShowPlainBox(const std::string&, const std::string&) override { kinds.push_back(0); }
+  std::vector<int> kinds;
+};
+
+class MainWindowFlowTest : public ToolkitFixture {
+protected:
+  void SetUp() override {
+    ToolkitFixture::SetUp();
+    host_->setIdleLimit(std::chrono::seconds(60));
+    ASSERT_TRUE(standIn.available()) << "run through ctest: no stand-in";
+    standIn.reset();
+    setTemp(tmp.path());
+    config.useUpdateService(CUpdateService(standIn.base(), standIn.base(), standIn.base(), false, false));
+    config.loadUiConfig(labels);
+  }
+  void TearDown() override {
+    window.reset();
+    setTemp(oldTemp);
+    ToolkitFixture::TearDown();
+  }
+  void setTemp(const std::string& folder) {
+#ifdef _WIN32
+    _putenv_s("TMP", folder.c_str());
+#else
+    setenv("TMPDIR", folder.c_str(), 1);
+#endif
+  }
+  void serve(const std::string& name) {
+    const auto bytes = platform::readFile(platform::joinPath(FLOW_PACKAGES, name + ".exe"), 1 << 26);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::writeFileAtomic(
+        platform::joinPath(standIn.filesDir(), "OrvantaScreenRecorder_setup.exe"), *bytes));
+  }
+  void open() {
+    space = std::make_unique<CDiskSpaceCheck>(volumes, events.log(), tmp.path());
+    source = std::make_unique<CDownloadSource>(cdnFailures, labels, events.log(), [] { return false; });
+    InstallServices services{config, labels, events.log(), settings, *space, naming, *source,
+                             subPrograms, {std::string(TEST_PKI) + "/ca.pem", {"Zelvik Test Publisher"}},
+                             standIn.base(), dir.file("setup_412.exe")};
+    window = std::make_unique<InstallUIMainWnd>(services, boxes);
+    ASSERT_TRUE(window->Create(nullptr, "installer", {}, {0, 0, 650, 571}));
+    window->FindControl("install_file_path_edit")->setText(dir.path());
+  }
+  bool click(const char* name) { return window->paintManager().click(window->FindControl(name)); }
+  int page(const char* tab) {
+    auto* layout = dynamic_cast<ui::TabLayout*>(window->FindControl(tab));
+    return layout ? layout->currentSel() : -1;
+  }
+  bool visible(const char* name) { return window->FindControl(name)->isVisibleInTree(); }
+  std::string product() const { return platform::joinPath(installFolder, "OrvantaScreenRecorder.exe"); }
+
+  TempDir dir, tmp;
+  std::string oldTemp = platform::tempFolder();
+  std::string installFolder = dir.file("Orvanta Screen Recorder");
+  StandInClient standIn;
+  MapConfigSource labels{{"Downloader_id", "512"},
+                         {"Software_name", "Orvanta Screen Recorder"},
+                         {"Extra_download_url", "https://dl.example.com/OrvantaScreenRecorder_setup.exe"},
+                         {"Process_name", "OrvantaScreenRecorder.exe"},
+                         {"NeedStart_flag", "0"},
+                         {"admin_flag", "1"}};
+  LocalSettings settings{dir.path()};
+  CConfigure config;
+  SubProgramList subPrograms;
+  RecordedEventLog events;
+  CSystemVolumeSpace volumes;
+  CPackageNaming naming{labels};
+  CCdnFailureCounter cdnFailures{"Orvanta Screen Recorder"};
+  std::unique_ptr<CDiskSpaceCheck> space;
+  std::unique_ptr<CDownloadSource> source;
+  AnsweringBoxes boxes;
+  std::unique_ptr<InstallUIMainWnd> window;
+};
+
+TEST_F(MainWindowFlowTest, InstallClickedThroughToTheStartedProduct) {
+  serve("good");
+  open();
+  ASSERT_EQ(page("main_tablayout"), 0);
+  ASSERT_TRUE(click("install_btn"));
+  EXPECT_EQ(page("main_tablayout"), 1) << "the progress page while the worker runs";
+  ASSERT_TRUE(host_->runUntil([&] { return page("main_tablayout") == 0; }));
+  EXPECT_TRUE(visible("start_app"));
+  EXPECT_FALSE(visible("layout_install_fail"));
+  EXPECT_TRUE(platform::fileExists(product()));
+  EXPECT_GE(window->progress(), 90);
+  EXPECT_TRUE(boxes.kinds.empty());
+
+  ASSERT_TRUE(click("start_app"));
+  EXPECT_TRUE(window->launchPending());
+  bool started = false;
+  for (int i = 0; i < 600 && !started; ++i) {
+    const auto log = platform::readFile(product() + ".runs.log", 1 << 20);
+    started = log && log->find("started") != std::string::npos;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(started);
+  const auto sent = events.events();
+  const std::vector<std::string> wanted = {"2.DownStart", "3.Downloading...", "4.DownFinsh",
+                                           "5.ProgramInstall", "6.ProgramFinsh"};
+  std::size_t at = 0;
+  for (const auto& e : sent)
+    if (at < wanted.size() && std::get<1>(e) == wanted[at]) ++at;
+  EXPECT_EQ(at, wanted.size()) << "the funnel steps in order";
+  // Without a launch animation these two go out at once, ahead of whatever is still queued.
+  for (const char* step : {"7.ProgramLaunch", "9.StartWindow"})
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [&](const Event& e) { return std::get<1>(e) == step; }), 1)
+        << step;
+}
+
+TEST_F(MainWindowFlowTest, AFailedAttemptShowsItsBoxAndTheRetryInstalls) {
+  serve("wrong");
+  open();
+  ASSERT_TRUE(click("install_btn"));
+  ASSERT_TRUE(host_->runUntil([&] { return page("main_tablayout") == 0; }));
+  EXPECT_EQ(boxes.kinds, std::vector<int>{7}) << "the signature box";
+  EXPECT_TRUE(visible("layout_install_fail"));
+  EXPECT_FALSE(platform::fileExists(product()));
+
+  serve("good");
+  standIn.mode("product_md5", "");
+  ASSERT_TRUE(click("retry_btn"));
+  EXPECT_EQ(page("main_tablayout"), 1);
+  ASSERT_TRUE(host_->runUntil([&] { return page("main_tablayout") == 0; }));
+  EXPECT_FALSE(visible("layout_install_fail"));
+  EXPECT_TRUE(platform::fileExists(product()));
+  const auto sent = events.events();
+  auto has = [&](const char* action, const char* label) {
+    for (const auto& e : sent)
+      if (std::get<1>(e) == action && std::get<2>(e) == label) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("8-1.ClickTryAgain", "First"));
+  EXPECT_TRUE(has("5.ProgramInstall", "Retry"));
+}
+
+}  // namespace
