@@ -4,11 +4,12 @@
 #     deployment at it through the [Hosts] section of bm_downloader.cfg;
 #  2. runs the headless installer from a fresh demo folder and shows its log (the configuration
 #     it loaded from its embedded package, admission, ordered shutdown);
-#  3. runs one installation attempt of the install worker (tools/install_flow) against the
-#     stand-ins: it asks the update-service stand-in for the demo product, downloads the demo
+#  3. opens the installer's window headless under a demo driver (tools/install_flow) that
+#     presses its buttons as a person would, against the stand-ins: the install button starts
+#     the worker, which asks the update-service stand-in for the demo product, downloads the demo
 #     package (signed for this run by a test authority made here) through the segmented engine,
-#     verifies its MD5 and signature, runs it silently into build/demo/Program Files and starts
-#     the installed demo product; then prints its log, the events the analytics stand-ins
+#     verifies its MD5 and signature, runs it silently into build/demo/Program Files; then the
+#     installed demo product is started; prints the log, the events the analytics stand-ins
 #     received, the package's install log and the demo product's own log.
 #   scripts/run-demo.sh [--no-setup]
 set -euo pipefail
@@ -49,7 +50,7 @@ echo "--- running $demo/installer (services: $standin)"
 echo "--- $demo/installer.log"
 cat "$demo/installer.log"
 
-echo "--- one installation attempt: $demo/installer_flow"
+echo "--- the installer window, its buttons pressed by a demo driver: $demo/installer_flow"
 cp "$bin/installer_flow" "$demo/"
 target="$demo/Program Files/Orvanta Screen Recorder"
 curl -s -X POST "$standin/_reset" >/dev/null

@@ -1,7 +1,8 @@
-// One installation attempt of the install worker, run from the command line against whatever
-// services the deployment and the bm_downloader.cfg beside this program name, followed by the
-// start of the installed product. The README's demo runs it against the loopback stand-ins; it
-// prints each message the worker posts to the window.
+// A demo driver: the installer's main window, headless, with every service the deployment and
+// the bm_downloader.cfg beside this program name; it presses the buttons as a person would
+// (install; the start of the product follows by itself when the configuration asks for it) and
+// prints what the window is told and shows. The README's demo runs it against the loopback
+// stand-ins.
 //
 //   installer_flow INSTALL_FOLDER
 #include <cstdio>
@@ -18,16 +19,19 @@
 #include "src/Common/CDownloadSource.h"
 #include "src/Common/CPackageNaming.h"
 #include "src/Common/CSystemVolumeSpace.h"
-#include "src/Common/IInstallWindow.h"
+#include "src/Common/CustomControls.h"
+#include "src/Common/IMessageBoxes.h"
 #include "src/Common/InstallMessages.h"
-#include "src/Common/InstallWorker.h"
+#include "src/Common/InstallUIMainWnd.h"
 #include "src/Common/Logging.h"
-#include "src/Common/ProductStart.h"
 #include "src/Common/SubProgramList.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
 #include "src/SingleUserLog.h"
 #include "src/WebLogDestination.h"
+#include "toolkit/Control.h"
+#include "toolkit/Toolkit.h"
+#include "toolkit/headless/HeadlessHost.h"
 
 namespace {
 
@@ -43,32 +47,32 @@ const char* messageName(unsigned message) {
     case installmsg::kNoSpace: return "WM_NO_SPACE";
     case installmsg::kDownloadProgress: return "WM_DOWNLOAD_PROGRESS";
     case installmsg::kStartProduct: return "WM_START_PRODUCT";
-    default: return "?";
+    default: return nullptr;
   }
 }
 
-// The window's side, printed: what a person would see change.
-class PrintingWindow : public IInstallWindow {
+// The person in front of the boxes: reads each and presses its first button.
+class ReadingBoxes : public IMessageBoxes {
 public:
-  void postInstallMessage(unsigned message, std::uintptr_t wParam) override {
-    std::printf("window <- %u %s %lu\n", message, messageName(message), static_cast<unsigned long>(wParam));
-    std::fflush(stdout);
-    if (message == installmsg::kStartProduct) startProduct = true;
+  int ShowMessageBox(int kind, bool) override {
+    std::printf("driver: message box of kind %d, pressing its first button\n", kind);
+    return 1;
   }
-  void requestTimer(unsigned id, unsigned periodMs) override {
-    std::printf("window <- timer %u every %u ms\n", id, periodMs);
+  void ShowPlainBox(const std::string& title, const std::string& text) override {
+    std::printf("driver: box \"%s\": %s\n", title.c_str(), text.c_str());
   }
-  void requestKillTimer(unsigned id) override { std::printf("window <- kill timer %u\n", id); }
-  void installPathMoved(const std::string& path) override {
-    std::printf("window <- install path moved to %s\n", path.c_str());
-  }
-  void showReplacePackageBox(const std::string&, const std::string& text) override {
-    std::printf("window <- replace-package box: %s\n", text.c_str());
-  }
-  void recordProductLanguage() override {}
-  void requestClose() override { std::printf("window <- close\n"); }
+};
 
-  bool startProduct = false;
+// The installer's window, telling what it receives.
+class ShownWindow : public InstallUIMainWnd {
+public:
+  using InstallUIMainWnd::InstallUIMainWnd;
+  std::intptr_t HandleCustomMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
+                                    bool& handled) override {
+    if (const char* name = messageName(msg))
+      std::printf("window <- %u %s %lu\n", msg, name, static_cast<unsigned long>(wParam));
+    return InstallUIMainWnd::HandleCustomMessage(msg, wParam, lParam, handled);
+  }
 };
 
 }  // namespace
@@ -81,6 +85,9 @@ int main(int argc, char** argv) {
   const std::string installFolder = argv[1];
   setupLogging(platform::joinPath(platform::ownModuleFolder(), "installer_flow.log"));
   CSingleUserLog::UseDestination(makeWebLogDestination());
+  ui::Toolkit::setHost(std::make_unique<ui::HeadlessHost>(ui::HeadlessHost::Clock::Real));
+  ui::Toolkit::setPackage(openEmbeddedPackage(nullptr, true));
+  registerCustomControls();
 
   PackageHandle package = openEmbeddedPackage(nullptr, true);
   const PackageConfigSource labels = PackageConfigSource::fromPackage(package.get());
@@ -102,20 +109,27 @@ int main(int argc, char** argv) {
   InstallServices services{config, labels, events, settings, space, naming, source, subPrograms,
                            FuntionImpl::SignaturePolicy::from(settings, deployment),
                            deployment.serviceUrl("exception", settings), platform::ownModulePath()};
-  InstallShared shared;
-  InstallAttempt attempt;
-  attempt.pathField = installFolder;
-  attempt.installFolder = installFolder;
-  attempt.isToolkit = config.IsToolkit != 0;
-  PrintingWindow window;
-
-  const unsigned result = InstallWorker(services, window, shared, attempt).run();
-  std::printf("install worker ended with %d\n", static_cast<int>(result));
-  bool started = true;
-  if (window.startProduct) {
-    started = ProductStart(config, subPrograms, events).run(installFolder, nullptr);
-    std::printf("product start: %s\n", started ? "started" : "failed");
+  ReadingBoxes boxes;
+  int status = 1;
+  {
+    ShownWindow window(services, boxes);
+    if (!window.Create(nullptr, config.Software_name, {}, {0, 0, 650, 571})) return 1;
+    window.FindControl("install_file_path_edit")->setText(installFolder);
+    std::printf("driver: click install_btn\n");
+    window.paintManager().click(window.FindControl("install_btn"));
+    // The window closes itself once it has started the product; else the driver presses start.
+    ui::Toolkit::host().runUntil([&] {
+      return !window.isAlive() || window.FindControl("start_app")->isVisibleInTree();
+    });
+    if (window.isAlive() && window.FindControl("start_app")->isVisibleInTree()) {
+      std::printf("driver: click start_app\n");
+      window.paintManager().click(window.FindControl("start_app"));
+    }
+    status = window.launchPending() && platform::fileExists(
+        platform::joinPath(installFolder, config.Process_name)) ? 0 : 1;
+    std::printf("driver: the product is %s\n", status == 0 ? "installed and started" : "not installed");
   }
   events.WaitThreadForExit();
-  return result == InstallWorker::kInstalled && started ? 0 : 1;
+  ui::Toolkit::terminate();
+  return status;
 }
