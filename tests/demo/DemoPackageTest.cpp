@@ -24,7 +24,8 @@ std::string sibling(const std::string& name) {
   return platform::joinPath(platform::ownModuleFolder(), name + platform::kExeSuffix);
 }
 
-std::string readText(const std::string& path) { return platform::readFile(path, 1 << 22).value_or(""); }
+// Large enough for a package built with the sanitizers, which is several MiB.
+std::string readText(const std::string& path) { return platform::readFile(path, 1 << 26).value_or(""); }
 
 // The main package's command line as the install worker composes it: a backslash before the
 // folder's closing quote, the log path quoted, the tracking value after a blank.
