@@ -48,6 +48,8 @@ public:
     port_ = server_.bind_to_any_port("127.0.0.1");
     // The socket listens once bound; connections wait in its backlog until the loop runs.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() ends only a loop that has begun: a test that sends nothing could stop it too early.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~UpdateServiceStandIn() {
     server_.stop();

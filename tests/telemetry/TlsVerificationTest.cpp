@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <thread>
 
 #include "platform/SmallHttpGet.h"
@@ -37,6 +38,8 @@ protected:
     ASSERT_GT(port, 0);
     // The socket listens once bound; connections wait in its backlog until the loop runs.
     thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() ends only a loop that has begun: a test that sends nothing could stop it too early.
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void TearDown() override {
     if (server) server->stop();
