@@ -22,9 +22,9 @@ struct ByteRange {
   long long last;  // inclusive
 };
 
-// One "first-last", "first-" or "-suffix" spec against the size; nothing when unsatisfiable.
-std::optional<ByteRange> resolve(std::pair<ssize_t, ssize_t> spec, long long size) {
-  const long long a = spec.first, b = spec.second;
+// One "first-last", "first-" or "-suffix" range against the size; nothing when unsatisfiable.
+std::optional<ByteRange> resolve(std::pair<ssize_t, ssize_t> range, long long size) {
+  const long long a = range.first, b = range.second;
   if (size <= 0) return std::nullopt;
   if (a < 0) {  // suffix: the last b bytes
     if (b <= 0) return std::nullopt;

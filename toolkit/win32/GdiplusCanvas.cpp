@@ -155,9 +155,9 @@ void GdiplusCanvas::drawString(Point topLeft, std::string_view utf8, const FontS
   else drawThroughMask(topLeft, drawn, c, rightToLeft, text);
 }
 
-void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& style, Color c, bool rightToLeft,
                                const std::wstring& text) {
-  FontSpec shaping = fonts_.asDrawn(spec);
+  FontSpec shaping = fonts_.asDrawn(style);
   HDC dc = fonts_.dc();
   HGDIOBJ old = SelectObject(dc, fonts_.hfont(shaping));
   UniscribeText::Shaped shaped = UniscribeText::shape(dc, fonts_.scriptCache(shaping), text, rightToLeft ? 1 : 0);
@@ -178,8 +178,8 @@ void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpe
   Gdiplus::SolidBrush brush(argb(c));
   if (!glyphs.empty())
     g_.DrawDriverString(glyphs.data(), static_cast<INT>(glyphs.size()), &font, &brush, at.data(), 0, nullptr);
-  if (spec.underline) {
-    float thickness = std::max(1.0f, spec.size / 14.0f);
+  if (style.underline) {
+    float thickness = std::max(1.0f, style.size / 14.0f);
     g_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
     g_.FillRectangle(&brush, static_cast<float>(topLeft.x), baseline + 1, static_cast<float>(shaped.width), thickness);
   }
@@ -187,14 +187,14 @@ void GdiplusCanvas::drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpe
 
 // The glyphs are drawn by GDI at the device's scale into a coverage mask, which is then put on
 // the canvas in the text colour with its alpha.
-void GdiplusCanvas::drawThroughMask(Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+void GdiplusCanvas::drawThroughMask(Point topLeft, const FontSpec& style, Color c, bool rightToLeft,
                                     const std::wstring& text) {
   Gdiplus::Matrix world;
   g_.GetTransform(&world);
   Gdiplus::REAL m[6];
   world.GetElements(m);
-  FontSpec device = spec;
-  device.size = std::max(1, static_cast<int>(std::lround(spec.size * m[3])));
+  FontSpec device = style;
+  device.size = std::max(1, static_cast<int>(std::lround(style.size * m[3])));
   HDC dc = fonts_.dc();
   HFONT hfont = fonts_.hfont(device);
   HGDIOBJ old = SelectObject(dc, hfont);

@@ -41,9 +41,9 @@ public:
 private:
   static void drawNineParts(Gdiplus::Graphics& target, Gdiplus::Bitmap* bitmap, const Rect& from,
                             const Rect& corner, const Rect& to, Gdiplus::ImageAttributes& attributes);
-  void drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& spec, Color c, bool rightToLeft,
+  void drawGlyphs(Gdiplus::Font& font, Point topLeft, const FontSpec& style, Color c, bool rightToLeft,
                   const std::wstring& text);
-  void drawThroughMask(Point topLeft, const FontSpec& spec, Color c, bool rightToLeft, const std::wstring& text);
+  void drawThroughMask(Point topLeft, const FontSpec& style, Color c, bool rightToLeft, const std::wstring& text);
 
   Gdiplus::Graphics& g_;
   FontCache& fonts_;
