@@ -36,7 +36,7 @@ std::optional<Json::Value> envelope(const std::string& body, CbsReply<Entry>& re
   }
   if (body.find("\"code\"") != std::string::npos) {
     const Json::Value* code = root->isObject() ? &(*root)["code"] : nullptr;
-    if (!code || !code->isIntegral() || code->asLargestInt() != 200) {
+    if (!code || !code->isInt64() || code->asLargestInt() != 200) {
       reply.state = CbsReplyState::Refused;
       return std::nullopt;
     }
@@ -88,7 +88,8 @@ bool readBanner(const Json::Value& e, std::vector<CbsBannerEntry>& out, std::str
     error = "wrong type: sort";
     return false;
   }
-  const Json::LargestInt s = sort.isNull() ? 0 : sort.asLargestInt();
+  // A whole number past the signed 64-bit range is out of range, not something to convert.
+  const Json::LargestInt s = sort.isInt64() ? sort.asLargestInt() : sort.isNull() ? 0 : -1;
   if (s < 1 || s > CCbsReply::kMaxSort) {
     rejected.push_back("banner sort out of range");
     return true;

@@ -66,7 +66,7 @@ CrossEndReply CCrossEndReply::Parse(const std::string& body) {
   if (!root) return reply;
   const Json::Value status = root->isObject() ? (*root)["status"] : Json::Value();
   const Json::Value data = root->isObject() ? (*root)["data"] : Json::Value();
-  if (!root->isObject() || !(status.isNull() || status.isIntegral()) ||
+  if (!root->isObject() || !(status.isNull() || status.isInt64()) ||
       !(data.isNull() || data.isArray())) {
     reply.error = "wrong shape";
     return reply;

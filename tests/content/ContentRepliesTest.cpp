@@ -78,6 +78,7 @@ TEST(CrossEndReply, WrongTypesMakeTheReplyUnparsable) {
       R"({"status":200,"data":[{"pid":"11"}]})",
       R"({"status":200,"data":[{"pid":11,"launch_name":["a.exe"]}]})",
       R"({"status":200,"data":[{"pid":1e40}]})",
+      R"({"status":18446744073709551615,"data":[]})",
       R"([{"status":200}])",
       R"(no json here)",
       "",
@@ -106,6 +107,7 @@ TEST(CbsReply, CodeOtherThan200AndWrongTypesGiveNoEntries) {
   } cases[] = {
       {R"({"code":401,"msg":"verify mismatch"})", CbsReplyState::Refused},
       {R"({"code":"200"})", CbsReplyState::Refused},
+      {R"({"code":18446744073709551615})", CbsReplyState::Refused},
       // The word "code" in quotes anywhere asks for the member, which an array cannot have.
       {R"([{"lang_code":"en","urls":[],"note":"code"}])", CbsReplyState::Refused},
       {R"([{"lang_code":5,"urls":[]}])", CbsReplyState::Unparsable},
@@ -161,6 +163,7 @@ TEST(CbsReply, BannersNeedAPictureExtensionAndASlideInRange) {
       {"https://cdn.example/b/1.png", "-1", false},
       {"https://cdn.example/b/1.png", "100", false},
       {"https://cdn.example/b/1.png", "4294967297", false},
+      {"https://cdn.example/b/1.png", "12297829382473034345", false},  // beyond a signed 64-bit
   };
   for (const Case& c : cases) {
     const std::string body = std::string(R"([{"banner_url":")") + c.url +
