@@ -1,5 +1,7 @@
 #include "../Desktop.h"
 
+#include <unistd.h>
+
 namespace platform {
 
 // The Linux build runs headless: there are no windows of other installers to find.
@@ -10,5 +12,11 @@ void comUninitialize() {}
 
 // Standard output is the terminal already.
 void openDebugConsole() {}
+
+bool setBlurBehind(void*, bool) { return false; }
+
+std::optional<std::string> browseForFolder() { return std::nullopt; }
+
+void endProcessNow(int code) { _exit(code); }
 
 }  // namespace platform

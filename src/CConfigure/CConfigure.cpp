@@ -297,6 +297,11 @@ std::string CConfigure::getQueryUrl() const {
   return queryUrl;
 }
 
+std::string CConfigure::softwareVersion() const {
+  std::lock_guard<std::mutex> lock(productLock);
+  return Software_version;
+}
+
 std::optional<std::string> CConfigure::getReplyXml() const {
   std::lock_guard<std::mutex> lock(productLock);
   return replyXml;

@@ -107,6 +107,8 @@ public:
 
   // The last downloader-info query URL.
   std::string getQueryUrl() const;
+  // Software_version under the record's lock, for threads other than the one that writes it.
+  std::string softwareVersion() const;
   // The kept <Downloader> element, if any.
   std::optional<std::string> getReplyXml() const;
 

@@ -15,29 +15,38 @@
 #include "src/Common/CDiskSpaceCheck.h"
 #include "src/Common/CDownloadSource.h"
 #include "src/Common/CPackageNaming.h"
+#include "src/Common/CRegionCheck.h"
 #include "src/Common/CSystemVolumeSpace.h"
 #include "src/Common/IMessageBoxes.h"
 #include "src/Common/InstallUIMainWnd.h"
 #include "src/Common/SubProgramList.h"
 #include "src/FuntionImpl/LocalSettings.h"
+#include "platform/Registry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MapConfigSource.h"
 #include "tests/support/RecordedEventLog.h"
 #include "tests/support/StandInClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/toolkit/ToolkitFixture.h"
+#include "toolkit/Combo.h"
+#include "toolkit/Container.h"
+#include "toolkit/Option.h"
+#include "toolkit/Progress.h"
 #include "toolkit/TabLayout.h"
 
 namespace {
 
-// Answers every box with its first button, as a person reading it would, and remembers which.
+// Answers every box with its first button (or the one a test chooses), as a person reading it
+// would, and remembers which.
 class AnsweringBoxes : public IMessageBoxes {
 public:
   int ShowMessageBox(int kind, bool) override {
     kinds.push_back(kind);
-    return 1;
+    return answer;
   }
   void ShowPlainBox(const std::string&, const std::string&) override { kinds.push_back(0); }
   std::vector<int> kinds;
+  int answer = 1;
 };
 
 class MainWindowFlowTest : public ToolkitFixture {
@@ -69,13 +78,13 @@ protected:
     ASSERT_TRUE(platform::writeFileAtomic(
         platform::joinPath(standIn.filesDir(), "OrvantaScreenRecorder_setup.exe"), *bytes));
   }
-  void open() {
+  void open(StartupServices startup = {}) {
     space = std::make_unique<CDiskSpaceCheck>(volumes, events.log(), tmp.path());
     source = std::make_unique<CDownloadSource>(cdnFailures, labels, events.log(), [] { return false; });
     InstallServices services{config, labels, events.log(), settings, *space, naming, *source,
                              subPrograms, {std::string(TEST_PKI) + "/ca.pem", {"Zelvik Test Publisher"}},
                              standIn.base(), dir.file("setup_412.exe")};
-    window = std::make_unique<InstallUIMainWnd>(services, boxes);
+    window = std::make_unique<InstallUIMainWnd>(services, boxes, InstallTimings{}, std::move(startup));
     ASSERT_TRUE(window->Create(nullptr, "installer", {}, {0, 0, 650, 571}));
     window->FindControl("install_file_path_edit")->setText(dir.path());
   }
@@ -169,6 +178,134 @@ TEST_F(MainWindowFlowTest, AFailedAttemptShowsItsBoxAndTheRetryInstalls) {
   };
   EXPECT_TRUE(has("8-1.ClickTryAgain", "First"));
   EXPECT_TRUE(has("5.ProgramInstall", "Retry"));
+}
+
+
+// The window's own start, where the installer may run and where it may not: the crash-rate
+// start always, the machine facts once per machine, the launch and the time to show only where
+// the region check lets the installer run.
+TEST_F(MainWindowFlowTest, StartEventsFollowTheRegionAndTheMachineFactsGoOutOnce) {
+  platform::RegistryRedirect registry;
+  struct Case {
+    const char* country;   // of the geolocation stand-in; "US" is forbidden
+    bool factsSentBefore;  // GA_PC is "1" already
+    bool launch, facts;
+  } cases[] = {{"DE", false, true, true}, {"DE", true, true, false}, {"US", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country + std::string(c.factsSentBefore ? " facts sent before" : ""));
+    ASSERT_TRUE(platform::writeRegistryText(platform::RegistryRoot::LocalMachine,
+                                            "SOFTWARE\\Brindlemoor\\Downloader2.5.0", "GA_PC",
+                                            c.factsSentBefore ? "1" : ""));
+    standIn.reset();
+    standIn.mode("country", c.country);
+    RecordedEventLog own;
+    config.ForbidCountries = {"US"};
+    CRegionCheck region(&config, standIn.base());
+    space = std::make_unique<CDiskSpaceCheck>(volumes, own.log(), tmp.path());
+    source = std::make_unique<CDownloadSource>(cdnFailures, labels, own.log(), [] { return false; });
+    InstallServices services{config, labels, own.log(), settings, *space, naming, *source,
+                             subPrograms, {}, standIn.base(), dir.file("setup_412.exe")};
+    StartupServices startup;
+    startup.region = &region;
+    startup.crossEndBase = standIn.base();
+    startup.ownFileName = "setup_412.exe";
+    window = std::make_unique<InstallUIMainWnd>(services, boxes, InstallTimings{}, startup);
+    ASSERT_TRUE(window->Create(nullptr, "installer", {}, {0, 0, 650, 571}));
+    window.reset();  // waits for the start-up threads
+    std::vector<std::string> actions;
+    for (const auto& e : own.events()) actions.push_back(std::get<0>(e) + "/" + std::get<1>(e));
+    auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.front(), "CrashRate/Start");
+    EXPECT_EQ(has("Download/1.Launch"), c.launch);
+    EXPECT_EQ(has("Other/ClickToShowTime"), c.launch);
+    for (const char* fact : {"PC/SysOS", "PC/SysLanguage", "PC/SysScreenResolution"})
+      EXPECT_EQ(has(fact), c.facts) << fact;
+    const auto mark = platform::readRegistryText(platform::RegistryRoot::LocalMachine,
+                                                 "SOFTWARE\\Brindlemoor\\Downloader2.5.0", "GA_PC");
+    EXPECT_EQ(mark.value_or(""), c.launch || c.factsSentBefore ? "1" : "");
+    // Where the installer may run, the start-up query asked the update service.
+    EXPECT_EQ(!standIn.recorded("/queryDownloader").empty(), c.launch);
+  }
+}
+
+TEST_F(MainWindowFlowTest, TheStartPageFollowsConsentSettingsAndThePackage) {
+  config.Language_str = {"en", "ja"};
+  open();
+  EXPECT_EQ(window->bannerCount(), 3) << "skin/anima holds 1.png to 3.png";
+  auto* dots = dynamic_cast<ui::Container*>(window->FindControl("hor_option"));
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(dots->count(), 3) << "the layout's five dots pruned to the pictures";
+  auto* combo = dynamic_cast<ui::Container*>(window->FindControl("language_combox"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemAt(0)->userData(), "en");
+  EXPECT_EQ(combo->itemAt(1)->userData(), "ja");
+  EXPECT_EQ(window->bounds().height(), 371) << "the compact start page";
+
+  auto* consent = dynamic_cast<ui::Option*>(window->FindControl("license_checkbox"));
+  ASSERT_NE(consent, nullptr);
+  const bool ticked = consent->isSelected();
+  ASSERT_TRUE(click("license_checkbox"));
+  EXPECT_EQ(window->FindControl("install_btn")->isEnabled(), !ticked);
+  ASSERT_TRUE(click("license_checkbox"));
+  EXPECT_EQ(window->FindControl("install_btn")->isEnabled(), ticked);
+
+  ASSERT_TRUE(click("install_setting"));
+  EXPECT_EQ(window->bounds().height(), 571) << "the settings unfolded";
+  EXPECT_EQ(page("set_layout"), 1);
+  ASSERT_TRUE(click("install_setting"));
+  EXPECT_EQ(window->bounds().height(), 371) << "folded in again";
+}
+
+TEST_F(MainWindowFlowTest, ClosingAsksOnTheStartPageAndReportsWhereItWas) {
+  open();
+  boxes.answer = 1;  // "Continue"
+  window->CloseWithConfirm();
+  host_->runUntil([] { return true; });
+  EXPECT_TRUE(window->isAlive());
+  ASSERT_EQ(boxes.kinds, std::vector<int>{2});
+  EXPECT_STREQ(window->closeCode().code, "close01");
+
+  // The bar's value on the progress page decides the stage.
+  dynamic_cast<ui::TabLayout*>(window->FindControl("main_tablayout"))->selectItem(1);
+  auto* bar = dynamic_cast<ui::Progress*>(window->FindControl("install_progress"));
+  ASSERT_NE(bar, nullptr);
+  const std::pair<int, const char*> stages[] = {{79, "close02"}, {80, "close04"}, {90, "close04"}, {91, "close03"}};
+  for (const auto& [value, code] : stages) {
+    bar->setValue(value);
+    EXPECT_STREQ(window->closeCode().code, code) << value;
+  }
+  dynamic_cast<ui::TabLayout*>(window->FindControl("main_tablayout"))->selectItem(0);
+
+  boxes.answer = 2;  // "Cancel"
+  window->CloseWithConfirm();
+  ASSERT_TRUE(host_->runUntil([&] { return !window->isAlive(); }));
+  const auto sent = events.events();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), Event{"CrashRate", "Close", "close01"}), sent.end());
+}
+
+// Unattended runs press install two seconds after the window opens and retry one second after
+// a failure page.
+TEST_F(MainWindowFlowTest, AutoRunPressesInstallAndThenRetry) {
+  ASSERT_TRUE(dir.write("bm_downloader.cfg", "[Settings]\r\nAutoRun=1\r\n"));
+  LogCapture log;
+  serve("wrong");  // signed by another publisher: the attempt fails
+  open();
+  auto clicks = [&](const char* line) {
+    const auto lines = log.messages();
+    return std::count(lines.begin(), lines.end(), std::string(line));
+  };
+  EXPECT_EQ(page("main_tablayout"), 0);
+  host_->advance(1999);
+  EXPECT_EQ(clicks(" Click install button"), 0);
+  host_->advance(1);
+  EXPECT_EQ(clicks(" Click install button"), 1);
+  ASSERT_TRUE(host_->runUntil([&] { return visible("layout_install_fail"); }));
+  EXPECT_EQ(clicks(" User click try again button to retry"), 0);
+  host_->advance(1000);
+  EXPECT_EQ(clicks(" User click try again button to retry"), 1);
+  ASSERT_TRUE(host_->runUntil([&] { return visible("layout_install_fail"); }));
 }
 
 }  // namespace

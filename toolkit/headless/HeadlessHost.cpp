@@ -147,6 +147,16 @@ bool HeadlessHost::runUntil(const std::function<bool()>& done) {
     // clock gives up after the idle limit instead of hanging.
     if (clock_ == Clock::Real) {
       std::unique_lock guard(lock_);
+      const bool quiet = unattended_ && !posted_.wait_for(guard, unattendedQuiet_, [this] {
+        return !queue_.empty();
+      });
+      if (quiet) {
+        auto action = std::move(unattended_);
+        unattended_ = nullptr;
+        guard.unlock();
+        action();
+        continue;
+      }
       posted_.wait(guard, [this] { return !queue_.empty(); });
     } else if (!waitForPost(std::chrono::steady_clock::now() + idleLimit_)) {
       return false;

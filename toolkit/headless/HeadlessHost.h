@@ -35,6 +35,10 @@ public:
   bool runUntil(const std::function<bool()>& done) override;
   bool isUiThread() const override { return std::this_thread::get_id() == uiThread_; }
   bool postTask(std::function<void()> task) override;
+  void setUnattendedAction(std::chrono::milliseconds quiet, std::function<void()> action) override {
+    unattendedQuiet_ = quiet;
+    unattended_ = std::move(action);
+  }
 
   // Milliseconds on this host's clock.
   std::int64_t now() const;
@@ -90,6 +94,8 @@ private:
   int quitCode_ = 0;
   std::function<bool()> idle_;
   std::chrono::milliseconds idleLimit_{30000};
+  std::chrono::milliseconds unattendedQuiet_{0};
+  std::function<void()> unattended_;
 };
 
 }  // namespace ui

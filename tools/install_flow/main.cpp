@@ -9,23 +9,14 @@
 #include <string>
 
 #include "platform/Files.h"
-#include "platform/Folders.h"
-#include "platform/SystemInfo.h"
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/CDeployment.h"
-#include "src/CConfigure/PackageConfigSource.h"
-#include "src/Common/CCdnFailureCounter.h"
-#include "src/Common/CDiskSpaceCheck.h"
-#include "src/Common/CDownloadSource.h"
-#include "src/Common/CPackageNaming.h"
-#include "src/Common/CSystemVolumeSpace.h"
 #include "src/Common/CustomControls.h"
 #include "src/Common/IMessageBoxes.h"
 #include "src/Common/InstallMessages.h"
+#include "src/Common/InstallerContext.h"
 #include "src/Common/InstallUIMainWnd.h"
 #include "src/Common/Logging.h"
-#include "src/Common/SubProgramList.h"
-#include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
 #include "src/SingleUserLog.h"
 #include "src/WebLogDestination.h"
@@ -90,29 +81,16 @@ int main(int argc, char** argv) {
   registerCustomControls();
 
   PackageHandle package = openEmbeddedPackage(nullptr, true);
-  const PackageConfigSource labels = PackageConfigSource::fromPackage(package.get());
-  static CConfigure config;
-  config.loadUiConfig(labels);
-  const LocalSettings settings;
-  const CDeployment& deployment = CDeployment::ofThisProcess();
   CSingleUserLog& events = CSingleUserLog::instance();
-  events.InitUserLog(config.Site_id, config.Software_name, config.Extra_download_url,
-                     config.IsToolkit != 0, platform::longTempPath().value_or(""), config.MainPid,
-                     nullptr);
-
-  CSystemVolumeSpace volumes;
-  CDiskSpaceCheck space(volumes, events, platform::longTempPath().value_or(""));
-  CPackageNaming naming(labels);
-  CCdnFailureCounter cdnFailures(config.Software_name);
-  CDownloadSource source(cdnFailures, labels, events, [] { return platform::isWow64(); });
-  SubProgramList subPrograms;
-  InstallServices services{config, labels, events, settings, space, naming, source, subPrograms,
-                           FuntionImpl::SignaturePolicy::from(settings, deployment),
-                           deployment.serviceUrl("exception", settings), platform::ownModulePath()};
+  static InstallerContext context(package.get(), events, CDeployment::ofThisProcess());
+  const CConfigure& config = context.config();
+  const StartupServices startup = context.startupServices([](const std::string& logFile) {
+    std::printf("driver: the installer's log moves to %s\n", logFile.c_str());
+  });
   ReadingBoxes boxes;
   int status = 1;
   {
-    ShownWindow window(services, boxes);
+    ShownWindow window(context.installServices(), boxes, InstallTimings{}, startup);
     if (!window.Create(nullptr, config.Software_name, {}, {0, 0, 650, 571})) return 1;
     window.FindControl("install_file_path_edit")->setText(installFolder);
     std::printf("driver: click install_btn\n");
