@@ -19,7 +19,7 @@ WIN_PKGS=(g++-mingw-w64-i686 gcc-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev auto
   fonts-lohit-deva fonts-thai-tlwg
   libfreetype6:i386 libfontconfig1:i386 libgnutls30:i386 libxrender1:i386 libxrandr2:i386
   libxi6:i386 libxcursor1:i386 libxinerama1:i386 libxcomposite1:i386 libxfixes3:i386
-  xvfb xauth imagemagick)
+  xvfb xauth imagemagick xdotool x11-utils)
 
 need_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

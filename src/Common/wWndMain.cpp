@@ -1,27 +1,43 @@
-// Process entry: admission of one installer per downloader identifier, start-up and the
-// ordered shutdown. The main window does not exist yet; where it and the components it brings
-// (UI toolkit, firewall authorization, region check, event log) will plug in is marked below.
+// Process entry: admission of one installer per downloader identifier, the UI toolkit, the
+// firewall authorization, the main window, the region check, the message loop and the ordered
+// shutdown.
 #include <easylogging++.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/Desktop.h"
 #include "platform/EntryPoint.h"
 #include "platform/Files.h"
+#include "platform/Firewall.h"
 #include "platform/InstanceLock.h"
 #include "src/CConfigure/CConfigure.h"
-#include "src/CConfigure/PackageConfigSource.h"
+#include "src/CConfigure/CDeployment.h"
+#include "src/Common/CustomControls.h"
+#include "src/Common/InstallUIMainWnd.h"
+#include "src/Common/InstallerContext.h"
 #include "src/Common/Logging.h"
 #include "src/Common/StartupRules.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/Package/EmbeddedPackage.h"
 #include "src/SingleUserLog.h"
 #include "src/WebLogDestination.h"
+#include "src/messagebox/WindowMessageBoxes.h"
+#include "toolkit/Messages.h"
+#include "toolkit/SystemHost.h"
+#include "toolkit/Toolkit.h"
+
+// The logger brings windows.h on Windows, whose PostMessage macro would rename the window's own.
+#undef PostMessage
+#undef SendMessage
 
 // Window class of the main window; empty when the package gave no identifier.
 std::string frameClassName;
 
 namespace {
+
+constexpr std::uint32_t kMainWindowStyle = 0x800A0000;  // popup, system menu, minimize box
+constexpr int kBoxNotSupported = 14;
 
 // Until the main window moves the log into the work folder, it lies beside the executable.
 std::string startupLogPath() {
@@ -40,15 +56,27 @@ bool handOverToRunningInstaller(platform::ModuleHandle module, bool autoRun) {
   return !frameClassName.empty() && !autoRun && platform::switchToWindowOfClass(frameClassName);
 }
 
-void shutdown(PackageHandle& toolkitPackage, platform::InstanceLock& instanceMutex) {
+// Steps 12.1 to 12.7 of the end. The process then ends at once: threads the window started
+// are never joined and must not meet static destructors.
+[[noreturn]] void shutdown(platform::InstanceLock& instanceMutex) {
   LOG(INFO) << " Wait exit 1";
-  closePackage(toolkitPackage);  // the toolkit's copy of the package
+  ui::Toolkit::terminate();  // frees the toolkit and closes its copy of the package
   instanceMutex.release();
   LOG(INFO) << " Wait exit 2";
   // Everything the event log queued is delivered (or dropped after its retries) before exit.
   if (auto* eventLog = CSingleUserLog::existingInstance()) eventLog->WaitThreadForExit();
   LOG(INFO) << " Wait exit 3";
   platform::comUninitialize();
+  el::Loggers::flushAll();
+  std::fflush(stdout);
+  platform::endProcessNow(0);
+}
+
+void setUpToolkit(platform::ModuleHandle module) {
+  ui::Toolkit::setInstance(module);
+  ui::Toolkit::setHost(ui::makeSystemHost(module));
+  ui::Toolkit::setPackage(openEmbeddedPackage(module, true));
+  registerCustomControls();
 }
 
 }  // namespace
@@ -65,16 +93,29 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
   const bool autoRun = FuntionImpl::IsAutoRun();
   if (handOverToRunningInstaller(module, autoRun)) return 0;
   if (!platform::comInitialize()) return 0;
+  setUpToolkit(module);
+  platform::AuthorizeInFirewall(platform::ownModulePath());
 
-  // The UI toolkit keeps its own copy of the package for the whole run. Registering the custom
-  // controls, the firewall authorization and creating the main window come here with the
-  // toolkit; the window's setup is what creates and loads the configuration record.
-  PackageHandle toolkitPackage = openEmbeddedPackage(module, true);
-  const PackageConfigSource labels = PackageConfigSource::fromPackage(toolkitPackage.get());
-  static CConfigure configure;  // lives until the process ends, like the window's record
-  configure.loadUiConfig(labels);
-
+  // The context, the boxes and the window live until the process ends: threads use them.
+  PackageHandle labels = openEmbeddedPackage(module, false);
+  auto* context = new InstallerContext(labels.get(), CSingleUserLog::instance(),
+                                       CDeployment::ofThisProcess());
+  closePackage(labels);
+  InstallUIMainWnd* window = nullptr;
+  auto* boxes = new WindowMessageBoxes(
+      [&window] { return static_cast<EnumLanguage>(window ? window->languageIndex() : 0); },
+      [] { return FuntionImpl::IsAutoRun(); });
+  window = new InstallUIMainWnd(context->installServices(), *boxes, InstallTimings{},
+                                context->startupServices([](const std::string& logFile) { setupLogging(logFile); }));
+  window->setClassName(frameClassName.empty() ? "BM_UI_Frame" : frameClassName);
+  boxes->setOwner(window);
+  CConfigure& configure = context->config();
   platform::InstanceLock instanceMutex;
+  if (!window->Create(nullptr, configure.Software_name, {kMainWindowStyle, 0}, {0, 0, 600, 400})) {
+    LOG(WARNING) << " Main window could not be created";
+    shutdown(instanceMutex);
+  }
+
   const auto admission = instanceMutex.create(instanceMutexName(configure.Downloader_id));
   if (!autoRun && admission == platform::InstanceLock::Result::AlreadyHeld) {
     LOG(INFO) << " Already exist instance, id is: " << configure.Downloader_id;
@@ -89,11 +130,18 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
     return 0;
   }
 
-  // The region check and the message loop come with the window. Until then the run shows
-  // what it would install.
-  configure.loadFromFile(labels);
-  configure.printContent();
-
-  shutdown(toolkitPackage, instanceMutex);
-  return 0;
+  if (context->region().IsNotSupport(false)) {
+    boxes->ShowMessageBox(kBoxNotSupported, false);
+    context->events().AddUserLog("Other", "CountryStartupForbided", "", false);
+    window->SendMessage(ui::kMsgClose);
+  } else {
+    window->CenterWindow();
+    window->ShowWindow(true, true);
+    // Without a display nobody can press a button: a window left with nothing to do closes
+    // as a person walking away would close it.
+    ui::Toolkit::host().setUnattendedAction(std::chrono::seconds(2),
+                                            [window] { window->PostMessage(ui::kMsgClose); });
+    ui::Toolkit::host().runMessageLoop();
+  }
+  shutdown(instanceMutex);
 }

@@ -4,11 +4,12 @@
 //                 [--lang language\language_japanese.xml] [--height 371]
 //                 [--tab name=index] [--show name] [--hide name] [--text name=text]
 //                 [--msgtext name=key] [--format name=number] [--value name=n] [--select name[=v]]
-//                 [--click name] [--dpi-aware 1] [--delay ms]
+//                 [--click name] [--rect name] [--dpi-aware 1] [--delay ms]
 //
 // Steps run in the order given, after the language texts. --msgtext takes a text of the
 // language file's message_page; --format runs the control's text (a printf format) with the
-// number. Exit code 0 when the picture was saved.
+// number. --rect prints the control's client rectangle ("rect NAME l t r b") when the picture
+// is taken. Exit code 0 when the picture was saved.
 #include <windows.h>
 
 #include <algorithm>

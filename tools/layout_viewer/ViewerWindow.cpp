@@ -38,7 +38,7 @@ bool pngEncoder(CLSID* clsid) {
 void ViewerWindow::InitWindow() {
   applyLanguage();
   for (const auto& step : options_.steps)
-    if (step.op != "click") apply(step);
+    if (step.op != "click" && step.op != "rect") apply(step);
   if (options_.height > 0) {
     ui::Rect b = bounds();
     setBounds({b.left, b.top, b.right, b.top + options_.height});
@@ -113,9 +113,23 @@ std::intptr_t ViewerWindow::HandleMessage(unsigned msg, std::uintptr_t wParam, s
   if (msg != ui::kMsgTimer || wParam != kShotTimer) return 0;
   handled = true;
   KillTimer(kShotTimer);
+  printRects();
   saved_ = savePng();
   Close(saved_ ? 0 : 1);
   return 0;
+}
+
+// "rect NAME left top right bottom" in client pixels, for scripts that click the real window.
+void ViewerWindow::printRects() {
+  paintManager().updateLayout();
+  for (const auto& step : options_.steps) {
+    if (step.op != "rect") continue;
+    ui::Control* c = FindControl(step.name);
+    if (!c) continue;
+    const ui::Rect r = c->pos();
+    std::printf("rect %s %d %d %d %d\n", step.name.c_str(), r.left, r.top, r.right, r.bottom);
+  }
+  std::fflush(stdout);
 }
 
 void ViewerWindow::OnFinalMessage() { ui::Toolkit::host().quitMessageLoop(saved_ ? 0 : 1); }

@@ -35,6 +35,7 @@ private:
   void applyLanguage();
   void apply(const Step& step);
   bool savePng();
+  void printRects();
 
   Options options_;
   bool saved_ = false;
