@@ -10,8 +10,10 @@
 #include "toolkit/Messages.h"
 #include "toolkit/NotifyMsg.h"
 
-// The logger brings windows.h on Windows, whose PostMessage macro would rename the window's own.
+// The logger brings windows.h on Windows, whose PostMessage and SendMessage macros would rename
+// the window's own.
 #undef PostMessage
+#undef SendMessage
 
 namespace {
 

@@ -261,13 +261,17 @@ TEST_F(MessageBoxTest, TheFlowsBoxesInTheWindowLanguage) {
   WindowMessageBoxes boxes([&] { return current; }, [] { return false; });
   boxes.setOwner(&owner);
 
+  // Answers a close confirmation with Cancel, noting the yes text and whether the owner waited.
   std::string yes;
   bool ownerDisabled = false;
-  answerWith("btn_no", [&](ui::WindowBase& box) {
-    yes = text(box, "btn_yes");
-    ownerDisabled = !owner.nativeWindow()->isEnabled();
-  });
-  EXPECT_EQ(boxes.ShowMessageBox(MsgCancelInstall, true), 2);
+  auto cancel = [&](bool owned) {
+    answerWith("btn_no", [&](ui::WindowBase& box) {
+      yes = text(box, "btn_yes");
+      ownerDisabled = !owner.nativeWindow()->isEnabled();
+    });
+    return boxes.ShowMessageBox(MsgCancelInstall, owned);
+  };
+  EXPECT_EQ(cancel(true), 2);
   EXPECT_EQ(yes, "Continuar");
   EXPECT_TRUE(ownerDisabled);
   EXPECT_FALSE(owner.IsWindowVisible()) << "cancelling hides the main window at once";
@@ -275,11 +279,7 @@ TEST_F(MessageBoxTest, TheFlowsBoxesInTheWindowLanguage) {
   // Not owned: the main window is neither disabled nor hidden.
   owner.ShowWindow(true, true);
   current = English;
-  answerWith("btn_no", [&](ui::WindowBase& box) {
-    yes = text(box, "btn_yes");
-    ownerDisabled = !owner.nativeWindow()->isEnabled();
-  });
-  EXPECT_EQ(boxes.ShowMessageBox(MsgCancelInstall, false), 2);
+  EXPECT_EQ(cancel(false), 2);
   EXPECT_EQ(yes, "Continue");
   EXPECT_FALSE(ownerDisabled);
   EXPECT_TRUE(owner.IsWindowVisible());
