@@ -32,8 +32,24 @@ public:
   explicit InstallerCopy(const std::string& program = "installer") {
     exe_ = dir_.file(std::string("installer") + platform::kExeSuffix);
     EXPECT_TRUE(platform::copyFile(sibling(program), exe_));
+    settings("");
   }
-  void settings(const std::string& text) { ASSERT_TRUE(dir_.write("bm_downloader.cfg", text)); }
+  // The settings file: every outside service at the stand-in (the reports of a run are
+  // delivered at once), then the given text.
+  void settings(const std::string& text) {
+    StandInClient standIn;
+    std::string hosts = "[Hosts]\r\n";
+    for (const char* role : {"ipgeo", "ga4", "ga_collect", "collector", "collector_test", "update",
+                             "content", "exception", "connectivity", "site"})
+      if (standIn.available()) hosts += std::string(role) + "=" + standIn.base() + "\r\n";
+    ASSERT_TRUE(dir_.write("bm_downloader.cfg", hosts + text));
+  }
+  // The run gets the caller's temporary folder, which is `folder`, instead of its own (a test of
+  // where locks go).
+  void useCallersTemp(const std::string& folder) {
+    ownTemp_ = false;
+    tempPath_ = folder;
+  }
   // Runs it to the end and returns its logs.
   std::string run() {
     platform::ChildProcess p;
@@ -53,15 +69,19 @@ public:
   // The log beside the executable, then those of the work folders in its temporary folder.
   std::string log() const {
     std::string all = platform::readFile(dir_.file("installer.log"), 1 << 20).value_or("");
-    for (const auto& folder : platform::listFolder(tmp_.path()))
-      for (const auto& file : platform::listFolder(platform::joinPath(tmp_.path(), folder.name)))
+    for (const auto& folder : platform::listFolder(tempPath_))
+      for (const auto& file : platform::listFolder(platform::joinPath(tempPath_, folder.name)))
         if (file.name.size() > 4 && file.name.substr(file.name.size() - 4) == ".log")
-          all += platform::readFile(platform::joinPath(platform::joinPath(tmp_.path(), folder.name), file.name), 1 << 20).value_or("");
+          all += platform::readFile(platform::joinPath(platform::joinPath(tempPath_, folder.name), file.name), 1 << 20).value_or("");
     return all;
   }
 
 private:
   void start(platform::ChildProcess& p) {
+    if (!ownTemp_) {
+      EXPECT_TRUE(p.start(exe_, {}));
+      return;
+    }
     const char* names[] = {"TMPDIR", "TMP", "TEMP"};
     std::string saved[3];
     for (int i = 0; i < 3; ++i) {
@@ -83,7 +103,19 @@ private:
 
   TempDir dir_, tmp_;
   std::string exe_;
+  bool ownTemp_ = true;
+  std::string tempPath_ = tmp_.path();
 };
+
+#ifndef _WIN32
+// Locks live in the runtime folder when there is one, else under the temporary folder: give
+// every process of these tests the same runtime folder, so that a run with a temporary folder
+// of its own still meets the locks of the holders.
+const bool kSharedRuntimeFolder = [] {
+  static TempDir runtime;
+  return ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1) == 0;
+}();
+#endif
 
 // A helper process that holds something named until it is killed: the instance lock
 // (lock_holder) or, on Windows, a window of a given class (window_holder).
@@ -144,6 +176,7 @@ TEST(InstanceAdmissionTest, AutoRunIgnoresTheHeldLock) {
 TEST(InstanceAdmissionTest, ALockThatCannotBeOpenedKeepsItOut) {
   InstallerCopy installer;
   TempDir tmp;
+  installer.useCallersTemp(tmp.path());
   // The per-user lock folder's name is taken by a file.
   ASSERT_TRUE(tmp.write("installer-" + std::to_string(::geteuid()), "garbage"));
   const char* oldTmp = std::getenv("TMPDIR");
@@ -186,11 +219,6 @@ TEST(RegionRefusalTest, AForbiddenCountryGetsItsBoxAndEnds) {
   standIn.reset();
   standIn.mode("country", "US");
   InstallerCopy installer("installer_refusing");
-  std::string hosts = "[Hosts]\r\n";
-  for (const char* role : {"ipgeo", "ga4", "ga_collect", "collector", "collector_test", "update",
-                           "content", "exception", "connectivity", "site"})
-    hosts += std::string(role) + "=" + standIn.base() + "\r\n";
-  installer.settings(hosts);
   const std::string log = installer.run();
   for (const char* line : {" ShowMsgBox: 14", " Error Msg Box Tip: 14", "OnClose()...", " Wait exit 3"})
     EXPECT_TRUE(contains(log, line)) << line << "\n" << log;
