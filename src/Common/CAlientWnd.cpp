@@ -12,6 +12,9 @@
 #include "toolkit/Control.h"
 #include "toolkit/NotifyMsg.h"
 
+// The logger brings windows.h on Windows, whose PostMessage macro would rename the window's own.
+#undef PostMessage
+
 namespace {
 
 // Window styles (the Windows values): popup, clip siblings, clip children, caption, system menu.
