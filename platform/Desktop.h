@@ -9,6 +9,10 @@ namespace platform {
 // Returns whether one was found. Headless builds have no windows and answer false.
 bool switchToWindowOfClass(const std::string& className);
 
+// The system's own message box with one OK button, owned by no window; returns once the user
+// has answered. False when the system has none to show (headless builds).
+bool showSystemMessageBox(const std::string& title, const std::string& text);
+
 // CoInitialize for the calling thread; true on success (also when already initialised).
 bool comInitialize();
 void comUninitialize();

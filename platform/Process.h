@@ -65,4 +65,8 @@ struct ProcessEntry {
 // The running processes in the system's order; nothing when the list cannot be taken.
 std::optional<std::vector<ProcessEntry>> processSnapshot();
 
+// Ends the process with this id at once, whoever started it (SIGKILL / TerminateProcess).
+// False when there is no such process or it may not be ended. It is not waited for.
+bool endProcess(int id);
+
 }  // namespace platform

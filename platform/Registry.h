@@ -17,6 +17,10 @@ std::optional<std::string> readRegistryText(RegistryRoot root, const std::string
 bool writeRegistryText(RegistryRoot root, const std::string& subkey, const std::string& name,
                        const std::string& text);
 
+// Whether the key exists and can be opened for every kind of access (reading, writing,
+// creating subkeys).
+bool registryKeyOpens(RegistryRoot root, const std::string& subkey);
+
 // The strings of a multi-string value (REG_MULTI_SZ); nothing when missing or of another type.
 std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
                                                               const std::string& subkey,

@@ -82,13 +82,10 @@ public:
   // Runs until `done` answers true, dispatching everything meanwhile. False when the loop
   // cannot go on (headless: nothing left that could ever make `done` true).
   virtual bool runUntil(const std::function<bool()>& done) = 0;
-  // Nobody sits in front of a backend without a display: once its loop has had nothing to do
-  // (no message, no timer) for `quiet`, it runs the action, once, as a person walking away
-  // would. Backends with a display ignore it.
-  virtual void setUnattendedAction(std::chrono::milliseconds quiet, std::function<void()> action) {
-    (void)quiet;
-    (void)action;
-  }
+  // Nobody sits in front of a backend without a display: whenever its loop has had nothing to
+  // do (no message, no timer) for `quiet`, it closes the window in front (the newest one), as a
+  // person walking away would. Backends with a display ignore it.
+  virtual void closeWhenUnattended(std::chrono::milliseconds quiet) { (void)quiet; }
   // A closed window's native part. The backend frees it once none of its own code can still be
   // running (a window may close itself from inside one of its message handlers).
   virtual void retire(std::unique_ptr<NativeWindow> native) { native.reset(); }

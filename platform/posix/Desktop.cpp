@@ -7,6 +7,8 @@ namespace platform {
 // The Linux build runs headless: there are no windows of other installers to find.
 bool switchToWindowOfClass(const std::string&) { return false; }
 
+bool showSystemMessageBox(const std::string&, const std::string&) { return false; }
+
 bool comInitialize() { return true; }
 void comUninitialize() {}
 

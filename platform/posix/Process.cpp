@@ -141,6 +141,8 @@ bool Process::terminate() {
   return true;
 }
 
+bool endProcess(int id) { return id > 0 && ::kill(id, SIGKILL) == 0; }
+
 std::optional<std::vector<ProcessEntry>> processSnapshot() {
   DIR* proc = ::opendir("/proc");
   if (!proc) return std::nullopt;

@@ -107,6 +107,10 @@ bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
   return writeRegistryText(root, subkey, name, text);
 }
 
+bool registryKeyOpens(RegistryRoot root, const std::string& subkey) {
+  return folderExists(keyFolder(root, subkey));
+}
+
 std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
                                                               const std::string& subkey,
                                                               const std::string& name) {

@@ -17,6 +17,10 @@ bool switchToWindowOfClass(const std::string& className) {
   return true;
 }
 
+bool showSystemMessageBox(const std::string& title, const std::string& text) {
+  return MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(title).c_str(), MB_OK) != 0;
+}
+
 bool comInitialize() { return SUCCEEDED(CoInitialize(nullptr)); }
 
 void comUninitialize() { CoUninitialize(); }

@@ -77,6 +77,15 @@ bool Process::terminate() {
   return wait(std::chrono::milliseconds(60000)) == Wait::Ended;
 }
 
+bool endProcess(int id) {
+  if (id <= 0) return false;
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id));
+  if (!process) return false;
+  const bool ended = TerminateProcess(process, 1) != 0;
+  CloseHandle(process);
+  return ended;
+}
+
 std::optional<std::vector<ProcessEntry>> processSnapshot() {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snap == INVALID_HANDLE_VALUE) return std::nullopt;

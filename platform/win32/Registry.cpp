@@ -102,6 +102,15 @@ bool writeRegistryTextUnterminated(RegistryRoot root, const std::string& subkey,
   return setValue(root, subkey, name, REG_SZ, wide.data(), (wide.size() - 1) * sizeof(wchar_t));
 }
 
+bool registryKeyOpens(RegistryRoot root, const std::string& subkey) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(predefined(root), win32::widen(subkey).c_str(), 0, KEY_ALL_ACCESS | view(root),
+                    &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
 std::optional<std::vector<std::string>> readRegistryMultiText(RegistryRoot root,
                                                               const std::string& subkey,
                                                               const std::string& name) {

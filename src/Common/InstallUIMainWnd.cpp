@@ -33,14 +33,17 @@
 #include "src/Common/InstallWindowRules.h"
 #include "src/Common/ProductStart.h"
 #include "src/Common/SubProgramList.h"
+#include "src/Common/TextFormat.h"
 #include "src/FlowVocabulary.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/FuntionImpl/ProductService.h"
 #include "src/FuntionImpl/RunningProduct.h"
 #include "src/SingleUserLog.h"
 #include "src/UserLogFacts.h"
+#include "toolkit/Combo.h"
 #include "toolkit/Container.h"
 #include "toolkit/Control.h"
+#include "toolkit/ListLabelElement.h"
 #include "toolkit/Messages.h"
 #include "toolkit/NotifyMsg.h"
 #include "toolkit/Option.h"
@@ -82,17 +85,6 @@ const char* kSpaceFree = "space_free";
 const char* kSpaceNeed = "space_need";
 const char* kMachineKey = "SOFTWARE\\Brindlemoor\\Downloader2.5.0";
 
-// printf with one argument into text of any length (the formats come from language files).
-template <typename T>
-std::string formatted(const std::string& format, T value) {
-  const int n = std::snprintf(nullptr, 0, format.c_str(), value);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format.c_str(), value);
-  out.resize(static_cast<std::size_t>(n));
-  return out;
-}
-
 // "%.4d%.2d%.2d%.2d%.2d%.2d%.3d" of the local time now.
 std::string localStamp() {
   const auto now = std::chrono::system_clock::now();
@@ -115,8 +107,13 @@ std::string localStamp() {
 
 InstallUIMainWnd::InstallUIMainWnd(InstallServices services, IMessageBoxes& boxes,
                                    InstallTimings timings, StartupServices startup)
-    : services_(std::move(services)), boxes_(boxes), timings_(timings), startup_(std::move(startup)) {
+    : services_(std::move(services)),
+      boxes_(boxes),
+      timings_(timings),
+      startup_(std::move(startup)),
+      language_(*this, services_.config, [this](bool resize, bool compact) { ResizeWindow(resize, compact); }) {
   addHandler("selectchanged", [this](ui::NotifyMsg& msg) { onSelectChanged(msg); });
+  addHandler("itemselect", [this](ui::NotifyMsg& msg) { onLanguageItemSelect(msg); });
 }
 
 InstallUIMainWnd::~InstallUIMainWnd() {
@@ -157,7 +154,7 @@ void InstallUIMainWnd::InitWindow() {
                                config.IsToolkit != 0, workDir_, config.MainPid, this);
   sendStartEvents(allowed);
   SetIcon(143);
-  ResizeWindow(true, true);
+  language_.DetectUiLanguage();
   if (allowed) {
     const auto shown = static_cast<std::int64_t>(platform::tickCountMs()) - showTimeStart_;
     services_.events.AddUserLog(flow::category::kOther, "ClickToShowTime",
@@ -237,7 +234,7 @@ void InstallUIMainWnd::startCrossEndThread() {
 // The banner list of the content service, for the carousel of the progress page.
 void InstallUIMainWnd::startBannerThread() {
   if (!startup_.contentUrls) return;
-  const auto language = static_cast<EnumLanguage>(languageIndex_.load());
+  const EnumLanguage language = language_.languageIndex();
   threads_.start([this, language] {
     CCbsBanner banner(services_.config, *startup_.contentUrls, workDir_,
                       [](const std::string& path) { return platform::fileSize(path) > 0; });
@@ -304,7 +301,7 @@ void InstallUIMainWnd::onSettingsToggle() {
 void InstallUIMainWnd::onLink(ui::NotifyMsg& msg) {
   const CConfigure& config = services_.config;
   if (msg.sender->name() == kLicenseLink) {
-    const std::string code = LanguageCode(static_cast<EnumLanguage>(languageIndex_.load()));
+    const std::string code = LanguageCode(language_.languageIndex());
     const std::string url = msg.wParam == 0 ? config.getPrivacyUrl(code)
                           : msg.wParam == 1 ? config.getLicenseUrl(code) : std::string();
     if (!url.empty()) platform::shellOpenUrl(url);
@@ -319,6 +316,13 @@ void InstallUIMainWnd::onLink(ui::NotifyMsg& msg) {
   if (url.empty()) return;
   LOG(INFO) << " Open Advice Url: " << url;
   platform::shellOpenUrl(url);
+}
+
+void InstallUIMainWnd::onLanguageItemSelect(ui::NotifyMsg& msg) {
+  auto* combo = dynamic_cast<ui::Combo*>(FindControl(kLanguageCombo));
+  if (!combo || msg.sender != combo || combo->currentSel() < 0) return;
+  const ui::Control* item = combo->item(combo->currentSel());
+  language_.ChangeLanguage(item ? LanguageFromCode(item->userData()) : English);
 }
 
 void InstallUIMainWnd::onSelectChanged(ui::NotifyMsg& msg) {
@@ -346,7 +350,7 @@ void InstallUIMainWnd::onInstallClick() {
     events.AddUserLog(flow::category::kDownload, "StartTimeHour", labels.hour.c_str(), false);
   });
   events.AddUserLog(flow::category::kOther, "SetLanguage",
-                    InstallWindowRules::languageName(languageIndex_), false);
+                    InstallWindowRules::languageName(language_.languageIndex()), false);
   if (pathField() != defaultInstallRoot_) events.AddUserLog(flow::category::kOther, "SetPath", "", false);
   StartInstall();
 }
@@ -388,7 +392,7 @@ int InstallUIMainWnd::StartInstall() {
   const ui::Rect r = bounds();
   setBounds({r.left, r.top, r.left + kWidth, r.top + windowHeight_ - 200});
   CenterWindow();
-  if (auto* label = FindControl(kProgressLabel)) label->setText(formatted(progressFormat_, 0.0));
+  if (auto* label = FindControl(kProgressLabel)) label->setText(language_.ProgressText(0.0));
   setVisible(kOkLayout, true);
   setVisible(kFailLayout, false);
   closeState_ = 2;
@@ -400,7 +404,7 @@ int InstallUIMainWnd::StartInstall() {
   attempt.pathField = outcome.pathField;
   attempt.installFolder = outcome.installFolder;
   attempt.isToolkit = config.IsToolkit != 0;
-  attempt.languageIndex = languageIndex_;
+  attempt.languageIndex = language_.languageIndex();
   attempt.appendPackageName = appendPackageName_;
   worker_ = std::thread([this, attempt] {
     InstallWorker(services_, *this, shared_, attempt, timings_).run();
@@ -463,12 +467,13 @@ bool InstallUIMainWnd::UpdateFreeSpace(const std::string& path) {
   const auto free = platform::freeSpace(path);
   if (!free) return false;
   if (auto* label = FindControl(kSpaceFree)) {
-    freeSpaceGB_ = static_cast<float>(static_cast<double>(*free) / 1024 / 1024 / 1024);
-    label->setText(formatted(spaceFreeFormat_, static_cast<double>(freeSpaceGB_)));
+    const auto gigabytes = static_cast<float>(static_cast<double>(*free) / 1024 / 1024 / 1024);
+    language_.setFreeSpaceGB(gigabytes);
+    label->setText(TextFormat::withDouble(language_.spaceFreeFormat(), gigabytes));
   }
   const auto productSize = services_.labels.text("ProductSize");
   if (auto* label = FindControl(kSpaceNeed); label && productSize)
-    label->setText(formatted(spaceNeedFormat_, productSize->c_str()));
+    label->setText(TextFormat::withText(language_.spaceNeedFormat(), *productSize));
   return true;
 }
 
@@ -483,9 +488,7 @@ void InstallUIMainWnd::DeleteDownloadedPackage() {
 
 std::string InstallUIMainWnd::productVersion() const { return services_.config.softwareVersion(); }
 
-std::string InstallUIMainWnd::toolsLang() const {
-  return LanguageCode(static_cast<EnumLanguage>(languageIndex_.load()));
-}
+std::string InstallUIMainWnd::toolsLang() const { return LanguageCode(language_.languageIndex()); }
 
 void InstallUIMainWnd::pressButton(const char* name) {
   ui::NotifyMsg click{"click", FindControl(name)};
@@ -642,7 +645,7 @@ void InstallUIMainWnd::setProgress(int value) {
   auto* bar = dynamic_cast<ui::Progress*>(FindControl(kProgressBar));
   auto* label = FindControl(kProgressLabel);
   if (!bar || !label) return;
-  label->setText(formatted(progressFormat_, static_cast<double>(value)));
+  label->setText(language_.ProgressText(value));
   bar->setValue(value);
 }
 
@@ -692,8 +695,7 @@ void InstallUIMainWnd::showReplacePackageBox(const std::string& title, const std
   ui::Toolkit::host().callOnUiThread([&] { boxes_.ShowPlainBox(title, text); });
 }
 
-// The installer language record for the product comes with the window's language support.
-void InstallUIMainWnd::recordProductLanguage() {}
+void InstallUIMainWnd::recordProductLanguage() { language_.WriteProductLanguage(); }
 
 void InstallUIMainWnd::requestClose() {
   if (!shuttingDown_) PostMessage(ui::kMsgClose);

@@ -16,6 +16,7 @@
 #include "src/Common/InstallWorker.h"
 #include "src/Common/StartupServices.h"
 #include "src/Common/StartupThreads.h"
+#include "src/Common/WindowLanguage.h"
 #include "src/IUserLogWindow.h"
 #include "toolkit/WindowBase.h"
 
@@ -64,7 +65,8 @@ public:
   bool launchPending() const { return launchPending_; }
   const InstallShared& shared() const { return shared_; }
   int bannerCount() const { return bannerCount_; }
-  int languageIndex() const { return languageIndex_; }
+  int languageIndex() const { return language_.languageIndex(); }
+  WindowLanguage& language() { return language_; }
   const std::string& workDir() const { return workDir_; }
   const std::string& logFilePath() const { return logFilePath_; }
   // The close code and stage OnClose reports for what the window shows now.
@@ -97,6 +99,7 @@ private:
   void onSettingsToggle();
   void onLink(ui::NotifyMsg& msg);
   void onSelectChanged(ui::NotifyMsg& msg);
+  void onLanguageItemSelect(ui::NotifyMsg& msg);
   void onTimer(int id);
   void pressButton(const char* name);
   void setProgress(int value);
@@ -119,7 +122,6 @@ private:
   StartupThreads threads_;
   std::atomic<bool> shuttingDown_{false};
   std::atomic<bool> appendPackageName_{true};
-  std::atomic<int> languageIndex_{0};
   std::string className_ = "BM_UI_Frame";
   bool retried_ = false;
   bool launchPending_ = false;
@@ -128,15 +130,12 @@ private:
   int closeState_ = 2;
   int windowHeight_ = kHeight;
   int bannerCount_ = 0;
-  float freeSpaceGB_ = 0;
   std::int64_t showTimeStart_ = 0;
   std::string defaultInstallRoot_;
   std::string logStamp_;
   std::string workDir_;
   std::string logFilePath_;
-  std::string progressFormat_ = "%0.f%%";
-  std::string spaceFreeFormat_ = "%.1fGB";
-  std::string spaceNeedFormat_ = "%s";
+  WindowLanguage language_;
   std::string movedPath_;  // the worker's moved path field, taken over on the UI thread
   std::mutex movedLock_;
 };

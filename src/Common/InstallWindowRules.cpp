@@ -1,9 +1,9 @@
 #include "src/Common/InstallWindowRules.h"
 
-#include <array>
 #include <cstdio>
 
 #include "src/CConfigure/CConfigure.h"
+#include "src/Common/EnumLanguage.h"
 
 namespace {
 
@@ -11,11 +11,6 @@ constexpr int kNetworkDown = 9;
 constexpr int kNoSpeed = 10;
 constexpr int kCdnFail = 11;
 constexpr std::int64_t kChinaOffsetSeconds = 8 * 3600;
-
-constexpr std::array<const char*, 20> kLanguageNames = {
-    "English", "Japanese", "Chinese", "Spanish", "German", "French", "Russian",
-    "Portuguese", "Arabic", "Italiano", "ChineseTrad", "Korean", "Nederlands", "Indonesian",
-    "Turkish", "Hindi", "Thai", "Malay", "Swedish", "Czech"};
 
 }  // namespace
 
@@ -47,8 +42,7 @@ InstallWindowRules::StartTime InstallWindowRules::startTimeLabels(std::time_t ut
 }
 
 const char* InstallWindowRules::languageName(int index) {
-  if (index < 0 || index >= static_cast<int>(kLanguageNames.size())) return "English";
-  return kLanguageNames[static_cast<std::size_t>(index)];
+  return LanguageName(static_cast<EnumLanguage>(index));
 }
 
 std::string InstallWindowRules::adviceLink(const std::string& usedUrl,

@@ -75,6 +75,9 @@ bool handOverToRunningInstaller(platform::ModuleHandle module, bool autoRun) {
 void setUpToolkit(platform::ModuleHandle module) {
   ui::Toolkit::setInstance(module);
   ui::Toolkit::setHost(ui::makeSystemHost(module));
+  // Without a display nobody can press a button: a window left with nothing to do is closed as
+  // a person walking away would close it.
+  ui::Toolkit::host().closeWhenUnattended(std::chrono::seconds(2));
   ui::Toolkit::setPackage(openEmbeddedPackage(module, true));
   registerCustomControls();
 }
@@ -137,10 +140,6 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
   } else {
     window->CenterWindow();
     window->ShowWindow(true, true);
-    // Without a display nobody can press a button: a window left with nothing to do closes
-    // as a person walking away would close it.
-    ui::Toolkit::host().setUnattendedAction(std::chrono::seconds(2),
-                                            [window] { window->PostMessage(ui::kMsgClose); });
     ui::Toolkit::host().runMessageLoop();
   }
   shutdown(instanceMutex);

@@ -4,11 +4,13 @@
 // process with the worker's command line and installs the demo product.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <set>
 #include <tuple>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/Files.h"
@@ -27,6 +29,8 @@
 #include "src/Common/SubProgramList.h"
 #include "src/FuntionImpl/LocalSettings.h"
 #include "src/SingleUserLog.h"
+#include "tests/support/FunnelSteps.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MapConfigSource.h"
 #include "tests/support/RecordingDestination.h"
 #include "tests/support/StandInClient.h"
@@ -58,6 +62,19 @@ std::string md5Of(const std::string& bytes) {
   CMd5 md5;
   md5.update(bytes.data(), bytes.size());
   return md5.hexDigest();
+}
+
+// Every file under a folder, as paths relative to it with "/" between the parts.
+std::set<std::string> filesUnder(const std::string& folder, const std::string& prefix = "") {
+  std::set<std::string> files;
+  for (const auto& entry : platform::listFolder(folder)) {
+    if (entry.folder) {
+      files.merge(filesUnder(platform::joinPath(folder, entry.name), prefix + entry.name + "/"));
+    } else {
+      files.insert(prefix + entry.name);
+    }
+  }
+  return files;
 }
 
 // The window as the worker sees it: what it was asked, in order.
@@ -94,10 +111,16 @@ public:
     return notes_;
   }
 
+  // Called on the worker's thread with each note, after it is recorded.
+  std::function<void(const std::string&)> onNote;
+
 private:
   void note(std::string text) {
-    std::lock_guard lock(mutex_);
-    notes_.push_back(std::move(text));
+    {
+      std::lock_guard lock(mutex_);
+      notes_.push_back(text);
+    }
+    if (onNote) onNote(text);
   }
   mutable std::mutex mutex_;
   std::vector<std::pair<unsigned, std::uintptr_t>> messages_;
@@ -161,9 +184,12 @@ protected:
   std::string fragment(const char* category, const char* action, const std::string& label) const {
     return events->BuildGa4Fragment(category, action, label);
   }
-  // The expected events appear in this order among those sent.
-  void expectInOrder(const std::vector<std::string>& expected) const {
-    const auto all = sent();
+  // The expected events (funnel steps) appear in this order among those sent.
+  void expectInOrder(const std::vector<std::string>& expected) const { expectAmong(sent(), expected); }
+  void expectStepsInOrder(const std::vector<std::string>& expected) const {
+    expectAmong(funnelSteps(destination->funnel()), expected);
+  }
+  static void expectAmong(const std::vector<std::string>& all, const std::vector<std::string>& expected) {
     std::size_t at = 0;
     for (const auto& e : expected) {
       while (at < all.size() && all[at] != e) ++at;
@@ -176,6 +202,10 @@ protected:
     return std::find(all.begin(), all.end(), e) != all.end();
   }
   std::string productPath() const { return platform::joinPath(installFolder, "OrvantaScreenRecorder.exe"); }
+  // Where the worker keeps the package under the given temporary folder.
+  static std::string packageIn(const TempDir& temp) {
+    return temp.file("OrvantaScreenRecorder_setup/OrvantaScreenRecorder_setup_1.0.0.0.exe");
+  }
 
   UserLogFacts facts() const {
     UserLogFacts f;
@@ -429,8 +459,6 @@ TEST_F(InstallWorkerTest, APackageNoDiskCanHoldEndsBeforeAnyDownload) {
       << "nothing was downloaded";
 }
 
-#ifndef _WIN32
-// (Linux only: the test ends the package it leaves running by its process id.)
 TEST_F(InstallWorkerTest, APackageThatNeverEndsIsGivenUpAfterItsWaits) {
   serve(bytesOf("hang"));
   InstallTimings quick;
@@ -445,9 +473,168 @@ TEST_F(InstallWorkerTest, APackageThatNeverEndsIsGivenUpAfterItsWaits) {
   // The worker leaves the package running, as a real one would; the test ends it.
   int ended = 0;
   for (const auto& p : platform::processSnapshot().value_or(std::vector<platform::ProcessEntry>{}))
-    if (p.exeName == "OrvantaScreenRecorder_setup_1.0.0.0.exe") ended += ::kill(p.id, SIGKILL) == 0;
+    if (p.exeName == "OrvantaScreenRecorder_setup_1.0.0.0.exe") ended += platform::endProcess(p.id);
   EXPECT_EQ(ended, 1);
 }
+
+// Files the attempt may leave in the temporary folder: the package with its cache and task file
+// in their folder, the package's own install log, the download's named lock (on Linux a file in
+// a folder of the user's own), and on Windows the renamed image of a package that removed itself
+// while running.
+bool leftByTheAttempt(const std::string& file) {
+  if (file.starts_with("installer-") && file.ends_with("/mutex_for_downloadthread.mutex")) return true;
+  const std::string folder = "OrvantaScreenRecorder_setup/";
+  const std::string package = folder + "OrvantaScreenRecorder_setup_1.0.0.0.exe";
+  if (file == package || file == package + ".db" || file == package + ".xml") return true;
+  if (file.starts_with("Orvanta Screen Recorder_Setup_") && file.ends_with(".log") &&
+      file.find('/') == std::string::npos)
+    return true;
+#ifdef _WIN32
+  if (file.starts_with(folder + "~") && file.ends_with(".deleted")) return true;
 #endif
+  return false;
+}
+
+// The package's end is the end of the install, whatever the package did: one that removes its
+// own file and one that ends at once without installing anything both count as installed (only
+// the start of the product finds out about the second).
+TEST_F(InstallWorkerTest, APackageThatRemovesItselfOrEndsAtOnceStillCountsAsInstalled) {
+  struct Case { const char* name; bool installsProduct; bool removesItself; bool logs; };
+  const Case cases[] = {{"selfdelete", true, true, true}, {"exitnow", false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseTmp;
+    setTempFolder(caseTmp.path());
+    platform::removeTree(installFolder);
+    serve(bytesOf(c.name));
+    config.loadState = 1;  // the record of the bytes now served
+    destination = std::make_shared<RecordingDestination>();
+    window = std::make_unique<RecordingWindow>();
+    EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
+    using namespace installmsg;
+    EXPECT_EQ(window->messageIds(), (std::vector<unsigned>{kVerifyStarted, kSetupStarted, kInstallFinished}));
+    EXPECT_EQ(shared.setupFinished, 1);
+    expectInOrder({fragment("Download", "5.ProgramInstall", "First"),
+                   fragment("Download", "6.ProgramFinsh", "First"),
+                   fragment("Other", "ProductVersion", "1.0.0.0")});
+    expectStepsInOrder({"Installing 0 CoreFuncStart", "Installing 1 ProgramInstall",
+                        "Installing 2 ProgramFinsh", "Installing 0 CoreFuncEnd"});
+    for (const char* code : {"DL013", "DL014", "DL015", "DL016", "DL017"})
+      EXPECT_FALSE(sentAny(fragment("Other", "FlowError", code))) << code;
+    EXPECT_EQ(platform::fileExists(productPath()), c.installsProduct);
+    EXPECT_EQ(platform::folderExists(installFolder), c.installsProduct);
+    EXPECT_EQ(platform::fileExists(packageIn(caseTmp)), !c.removesItself);
+    EXPECT_TRUE(platform::fileExists(packageIn(caseTmp) + ".db")) << "the verified package's cache";
+    const auto left = filesUnder(caseTmp.path());
+    for (const auto& file : left) EXPECT_TRUE(leftByTheAttempt(file)) << file;
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& f) { return f.ends_with(".log"); }),
+              c.logs ? 1 : 0);
+    if (c.removesItself) {
+      // The cache names a package that is gone: the user's retry fetches and installs it again.
+      platform::removeTree(installFolder);
+      retried = true;
+      destination = std::make_shared<RecordingDestination>();
+      window = std::make_unique<RecordingWindow>();
+      EXPECT_EQ(runWorker(), InstallWorker::kInstalled);
+      expectInOrder({fragment("Download", "4.DownFinsh", "Retry"),
+                     fragment("Download", "6.ProgramFinsh", "Retry")});
+      EXPECT_TRUE(platform::fileExists(productPath()));
+      retried = false;
+    }
+    setTempFolder(tmp.path());
+  }
+}
+
+#ifndef _WIN32
+// The desktop's "open" is xdg-open on Linux. This stand-in, first in the search path, notes what
+// it was asked to open and runs it, as a desktop runs an executable it is asked to open.
+class ShellOpenStandIn {
+public:
+  ShellOpenStandIn() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    const std::string bin = dir_.file("bin");
+    EXPECT_TRUE(platform::createFolders(bin));
+    const std::string tool = platform::joinPath(bin, "xdg-open");
+    EXPECT_TRUE(platform::writeFileAtomic(
+        tool, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_.file("opened") + "'\nexec \"$1\"\n"));
+    EXPECT_TRUE(platform::markExecutable(tool));
+    setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
+  }
+  ~ShellOpenStandIn() { setenv("PATH", oldPath_.c_str(), 1); }
+  std::string opened() const { return platform::readFile(dir_.file("opened"), 1 << 16).value_or(""); }
+
+private:
+  TempDir dir_;
+  std::string oldPath_;
+};
+#endif
+
+// The shell's stand-in and the log capture make their folders before the fixture points the
+// temporary folder at its own.
+class UnattendedRunTest : public InstallWorkerTest {
+protected:
+#ifndef _WIN32
+  ShellOpenStandIn shell;
+#endif
+  LogCapture log;
+};
+
+// An unattended test run (AutoRun) clears the package and its side files after the install,
+// starts the installer again through the shell and closes the window; its event log is off.
+TEST_F(UnattendedRunTest, ClearsUpStartsTheInstallerAgainAndCloses) {
+  serve(bytesOf("good"));
+  ASSERT_TRUE(dir.write("bm_downloader.cfg", "[Settings]\r\nAutoRun=1\r\n"));
+  const std::string module = dir.file("setup_412.exe");
+  ASSERT_TRUE(platform::copyFile(RESTART_PROBE, module));
+  ASSERT_TRUE(platform::markExecutable(module));
+  const std::string package = packageIn(tmp);
+  bool packageAtFinish = false;
+  window->onNote = [&](const std::string& note) {
+    if (note != "language") return;
+    packageAtFinish = platform::fileExists(package) && platform::fileExists(package + ".db");
+    // A task file as an interrupted earlier attempt leaves one: it goes with the package.
+    platform::writeFileAtomic(package + ".xml", "<task/>");
+  };
+  InstallTimings quick;
+  quick.autoRunPause = std::chrono::milliseconds(10);
+  EXPECT_EQ(runWorker(quick), InstallWorker::kInstalled);
+
+  EXPECT_TRUE(platform::fileExists(productPath()));
+  EXPECT_TRUE(packageAtFinish);
+  for (const char* side : {"", ".xml", ".db"}) EXPECT_FALSE(platform::fileExists(package + side)) << side;
+  std::vector<std::string> marks;
+  for (const auto& m : log.messages())
+    if (m.starts_with(" Force Exit ")) marks.push_back(m);
+  EXPECT_EQ(marks, (std::vector<std::string>{" Force Exit 1", " Force Exit 2", " Force Exit 3", " Force Exit 4",
+                                             " Force Exit 5", " Force Exit 6", " Force Exit 7", " Force Exit 8"}));
+  const auto notes = window->notes();
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back(), "close");
+  using namespace installmsg;
+  EXPECT_EQ(window->messageIds(), (std::vector<unsigned>{kVerifyStarted, kSetupStarted, kInstallFinished}));
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(destination->funnel().empty());
+
+  // The installer started again records its process id; the test ends it.
+  std::optional<std::string> pid;
+  for (int i = 0; i < 600 && !pid; ++i) {
+    pid = platform::readFile(module + ".pid", 64);
+    if (!pid) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(pid) << "the installer was not started again";
+  const int id = std::atoi(pid->c_str());
+  const auto running = platform::processSnapshot().value_or(std::vector<platform::ProcessEntry>{});
+  EXPECT_TRUE(std::any_of(running.begin(), running.end(), [&](const platform::ProcessEntry& p) {
+    return p.id == id && p.exeName == "setup_412.exe";
+  }));
+  EXPECT_TRUE(platform::endProcess(id));
+#ifndef _WIN32
+  EXPECT_EQ(shell.opened(), module + "\n") << "through the shell's open, with the module path alone";
+#endif
+  // Nothing else was touched: of the package only its folder is left.
+  for (const auto& file : filesUnder(tmp.path())) EXPECT_TRUE(leftByTheAttempt(file)) << file;
+  const std::set<std::string> beside = {"bm_downloader.cfg", "setup_412.exe", "setup_412.exe.pid",
+                                        "Orvanta Screen Recorder/OrvantaScreenRecorder.exe"};
+  for (const auto& file : filesUnder(dir.path())) EXPECT_TRUE(beside.count(file)) << file;
+}
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/Registry.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MapConfigSource.h"
+#include "tests/support/ProductRunLog.h"
 #include "tests/support/RecordedEventLog.h"
 #include "tests/support/StandInClient.h"
 #include "tests/support/TempDir.h"
@@ -48,6 +49,15 @@ public:
   std::vector<int> kinds;
   int answer = 1;
 };
+
+// True when `wanted` appears in this order among `all`, with anything between.
+template <typename T>
+bool appearInOrder(const std::vector<T>& all, const std::vector<T>& wanted) {
+  std::size_t at = 0;
+  for (const auto& item : all)
+    if (at < wanted.size() && item == wanted[at]) ++at;
+  return at == wanted.size();
+}
 
 class MainWindowFlowTest : public ToolkitFixture {
 protected:
@@ -134,13 +144,7 @@ TEST_F(MainWindowFlowTest, InstallClickedThroughToTheStartedProduct) {
 
   ASSERT_TRUE(click("start_app"));
   EXPECT_TRUE(window->launchPending());
-  bool started = false;
-  for (int i = 0; i < 600 && !started; ++i) {
-    const auto log = platform::readFile(product() + ".runs.log", 1 << 20);
-    started = log && log->find("started") != std::string::npos;
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(started);
+  EXPECT_TRUE(startedWithin(product(), std::chrono::seconds(30)));
   const auto sent = events.events();
   const std::vector<std::string> wanted = {"2.DownStart", "3.Downloading...", "4.DownFinsh",
                                            "5.ProgramInstall", "6.ProgramFinsh"};
@@ -179,7 +183,6 @@ TEST_F(MainWindowFlowTest, AFailedAttemptShowsItsBoxAndTheRetryInstalls) {
   EXPECT_TRUE(has("8-1.ClickTryAgain", "First"));
   EXPECT_TRUE(has("5.ProgramInstall", "Retry"));
 }
-
 
 // The window's own start, where the installer may run and where it may not: the crash-rate
 // start always, the machine facts once per machine, the launch and the time to show only where
@@ -306,6 +309,30 @@ TEST_F(MainWindowFlowTest, AutoRunPressesInstallAndThenRetry) {
   host_->advance(1000);
   EXPECT_EQ(clicks(" User click try again button to retry"), 1);
   ASSERT_TRUE(host_->runUntil([&] { return visible("layout_install_fail"); }));
+}
+
+// A package that ends without installing the product: the attempt counts as installed, and the
+// start button finds nothing to start, reports it and says so in its box before the window closes.
+TEST_F(MainWindowFlowTest, AProductMissingAfterTheInstallIsReportedWhenItShouldStart) {
+  serve("noproduct");
+  open();
+  ASSERT_TRUE(click("install_btn"));
+  ASSERT_TRUE(host_->runUntil([&] { return page("main_tablayout") == 0; }));
+  EXPECT_FALSE(visible("layout_install_fail")) << "the package's end counts as an install";
+  EXPECT_TRUE(platform::folderExists(installFolder));
+  EXPECT_FALSE(platform::fileExists(product()));
+  EXPECT_TRUE(boxes.kinds.empty());
+
+  ASSERT_TRUE(click("start_app"));
+  EXPECT_EQ(boxes.kinds, std::vector<int>{12}) << "the box of a product that cannot start";
+  EXPECT_TRUE(host_->runUntil([&] { return !window->isAlive(); })) << "the window closes either way";
+  EXPECT_TRUE(appearInOrder(events.events(), {{"Download", "7.ProgramLaunch", ""},
+                                              {"Download", "9.StartWindow", "0"},
+                                              {"Other", "StartWindowError", "2"},
+                                              {"Other", "FlowError", "DL019"}}));
+  EXPECT_TRUE(appearInOrder(events.steps(), {"Installing 2 ProgramFinsh", "Installing 0 CoreFuncEnd",
+                                             "Starting 0 CoreFuncStart", "Starting 1 ProgramLaunch",
+                                             "Starting 2 StartWindow", "Starting 0 CoreFuncEnd"}));
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/Files.h"
 #include "src/FuntionImpl/ProductLaunch.h"
+#include "tests/support/ProductRunLog.h"
 #include "tests/support/RecordedEventLog.h"
 #include "tests/support/TempDir.h"
 #ifndef _WIN32
@@ -66,17 +66,6 @@ TEST_F(FindExeTest, LinksOutOfTheFolderAreNotFollowed) {
   EXPECT_EQ(FindExe(dir.path(), "Product.exe"), inside);
 }
 #endif
-
-// The demo product appends a line to "<its path>.runs.log" when it starts.
-bool startedWithin(const std::string& product, std::chrono::seconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    const auto log = platform::readFile(product + ".runs.log", 1 << 20);
-    if (log && log->find("started") != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 TEST(StartTargetMainExeTest, StartsTheProductInItsFolderOrReportsWhyNot) {
   TempDir dir;

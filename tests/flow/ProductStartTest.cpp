@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "platform/Files.h"
 #include "src/CConfigure/CConfigure.h"
 #include "src/Common/ProductStart.h"
 #include "src/Common/SubProgramList.h"
+#include "tests/support/ProductRunLog.h"
 #include "tests/support/RecordedEventLog.h"
 #include "tests/support/TempDir.h"
 
@@ -29,15 +29,6 @@ protected:
     EXPECT_TRUE(platform::copyFile(DEMO_PRODUCT, path));
     platform::markExecutable(path);
     return path;
-  }
-  static bool startedWithin(const std::string& product, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      const auto log = platform::readFile(product + ".runs.log", 1 << 20);
-      if (log && log->find("started") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
 
   TempDir dir;

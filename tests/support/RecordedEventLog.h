@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "src/SingleUserLog.h"
+#include "tests/support/FunnelSteps.h"
 #include "tests/support/RecordingDestination.h"
 #include "tests/support/TempDir.h"
 
@@ -32,6 +33,9 @@ public:
       out.emplace_back(field(hit, "ep.bm_category"), field(hit, "ep.bm_action"), field(hit, "ep.bm_label"));
     return out;
   }
+
+  // The funnel steps sent, as "stage index action" (after events()).
+  std::vector<std::string> steps() const { return funnelSteps(destination_->funnel()); }
 
 private:
   static std::string field(const std::string& hit, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/Messages.h"
 #include "toolkit/WindowBase.h"
 #include "toolkit/headless/HeadlessImage.h"
 #include "toolkit/headless/HeadlessWindow.h"
@@ -147,14 +148,10 @@ bool HeadlessHost::runUntil(const std::function<bool()>& done) {
     // clock gives up after the idle limit instead of hanging.
     if (clock_ == Clock::Real) {
       std::unique_lock guard(lock_);
-      const bool quiet = unattended_ && !posted_.wait_for(guard, unattendedQuiet_, [this] {
-        return !queue_.empty();
-      });
-      if (quiet) {
-        auto action = std::move(unattended_);
-        unattended_ = nullptr;
-        guard.unlock();
-        action();
+      const bool quiet = unattendedQuiet_.count() > 0 &&
+                         !posted_.wait_for(guard, unattendedQuiet_, [this] { return !queue_.empty(); });
+      if (quiet && !windows_.empty()) {
+        queue_.push_back({windows_.rbegin()->first, kMsgClose, 0, 0, {}});
         continue;
       }
       posted_.wait(guard, [this] { return !queue_.empty(); });

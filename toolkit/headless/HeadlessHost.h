@@ -35,10 +35,7 @@ public:
   bool runUntil(const std::function<bool()>& done) override;
   bool isUiThread() const override { return std::this_thread::get_id() == uiThread_; }
   bool postTask(std::function<void()> task) override;
-  void setUnattendedAction(std::chrono::milliseconds quiet, std::function<void()> action) override {
-    unattendedQuiet_ = quiet;
-    unattended_ = std::move(action);
-  }
+  void closeWhenUnattended(std::chrono::milliseconds quiet) override { unattendedQuiet_ = quiet; }
 
   // Milliseconds on this host's clock.
   std::int64_t now() const;
@@ -94,8 +91,7 @@ private:
   int quitCode_ = 0;
   std::function<bool()> idle_;
   std::chrono::milliseconds idleLimit_{30000};
-  std::chrono::milliseconds unattendedQuiet_{0};
-  std::function<void()> unattended_;
+  std::chrono::milliseconds unattendedQuiet_{0};  // 0: a person is there (tests)
 };
 
 }  // namespace ui
