@@ -97,6 +97,9 @@ class Display:
             self.x.XFree(children)
         return windows
 
+    def windows_named(self, title):
+        return [w for w in self.top_windows() if self.name(w) == title]
+
     def name(self, window):
         text = ctypes.c_char_p()
         if not self.x.XFetchName(self.dpy, window, ctypes.byref(text)) or not text.value:
@@ -174,21 +177,22 @@ def watch(display, command, title, exe, prefix, poll, deadline, verbose):
     launched = time.monotonic()
     viewable_at = None
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window, pid, peak = None, None, None
+    pid, peak = None, None
     try:
         while time.monotonic() - launched < deadline:
             if pid is None:
                 pid = wine_process(exe, prefix)
             if pid is not None:
                 peak = peak_kib(pid) or peak
-            if window is None:
-                window = next((w for w in display.top_windows() if display.name(w) == title), None)
-            if window is not None:
+            # Every window of the title each time: a program may make one, hide it and show
+            # another.
+            for window in display.windows_named(title):
                 attrs = display.attributes(window)
-                viewable = attrs is not None and attrs.map_state == IS_VIEWABLE
-                if viewable and viewable_at is None:
+                if attrs is None or attrs.map_state != IS_VIEWABLE:
+                    continue
+                if viewable_at is None:
                     viewable_at = time.monotonic() - launched
-                if viewable and display.painted(window, attrs):
+                if display.painted(window, attrs):
                     seen = time.monotonic() - launched
                     if verbose:
                         print(f"pid {pid}: window 0x{window:x} viewable at {viewable_at:.3f} s, "
