@@ -19,6 +19,7 @@
 #include "platform/SystemInfo.h"
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/IConfigSource.h"
+#include "src/Common/CAlientWnd.h"
 #include "src/Common/CCbsBanner.h"
 #include "src/Common/CCbsPrivacy.h"
 #include "src/Common/CCdnFailureCounter.h"
@@ -36,6 +37,7 @@
 #include "src/Common/TextFormat.h"
 #include "src/FlowVocabulary.h"
 #include "src/FuntionImpl/LocalSettings.h"
+#include "src/FuntionImpl/NetFrameCheck.h"
 #include "src/FuntionImpl/ProductService.h"
 #include "src/FuntionImpl/RunningProduct.h"
 #include "src/SingleUserLog.h"
@@ -60,7 +62,7 @@ namespace {
 constexpr unsigned kMsgPathMoved = 2960;
 constexpr unsigned kMsgDeletePackage = 2943;
 constexpr unsigned kMsgBannersReady = 2582;
-constexpr int kBannerDots = 5;
+constexpr int kBannerInterval = 3000;
 constexpr int kBoxRunning = 3;
 constexpr int kBoxTimeout = 6;
 constexpr int kBoxSignature = 7;
@@ -327,6 +329,19 @@ void InstallUIMainWnd::onLanguageItemSelect(ui::NotifyMsg& msg) {
 
 void InstallUIMainWnd::onSelectChanged(ui::NotifyMsg& msg) {
   if (!msg.sender) return;
+  auto* option = dynamic_cast<ui::Option*>(msg.sender);
+  auto* dots = dynamic_cast<ui::Container*>(FindControl(kBannerDotsLayout));
+  if (option && dots && option->group() == "image_play_option") {
+    if (!banner_ || banner_->Animating()) return;
+    if (option->isSelected()) {
+      banner_->Show(dots->indexOf(option));
+    } else {
+      // After a choice by hand the automatic advance waits a whole period.
+      KillTimer(kBannerTimer);
+      SetTimer(kBannerTimer, kBannerInterval);
+    }
+    return;
+  }
   if (msg.sender->name() == kLicenseCheck) {
     auto* box = dynamic_cast<ui::Option*>(msg.sender);
     if (auto* button = FindControl("install_btn"); button && box) button->setEnabled(box->isSelected());
@@ -409,9 +424,32 @@ int InstallUIMainWnd::StartInstall() {
   worker_ = std::thread([this, attempt] {
     InstallWorker(services_, *this, shared_, attempt, timings_).run();
   });
-  KillTimer(kBannerTimer);
-  SetTimer(kBannerTimer, 3000);
+  StartBannerCarousel();
   return 0;
+}
+
+void InstallUIMainWnd::StartBannerCarousel() {
+  if (!banner_) {
+    banner_ = std::make_unique<CAnimaEx>(*this, dynamic_cast<ui::Container*>(FindControl("hor_banner")),
+                                         dynamic_cast<ui::Container*>(FindControl(kBannerDotsLayout)),
+                                         services_.config, workDir_);
+    banner_->Init();
+  }
+  KillTimer(kBannerTimer);
+  SetTimer(kBannerTimer, kBannerInterval);
+}
+
+void InstallUIMainWnd::reloadBanners() {
+  if (banner_) banner_->Reload();
+}
+
+int InstallUIMainWnd::BannerOwnerValue(int kind) {
+  switch (kind) {
+    case kPictureCount: return bannerCount_;
+    case kSlideWidth: return kWidth;
+    case kSlideHeight: return 300;
+    default: return 0;
+  }
 }
 
 void InstallUIMainWnd::CloseWithConfirm() {
@@ -497,7 +535,14 @@ void InstallUIMainWnd::pressButton(const char* name) {
 
 void InstallUIMainWnd::onStartClick() {
   CSingleUserLog& events = services_.events;
-  const CConfigure& config = services_.config;
+  CConfigure& config = services_.config;
+  if (!CPackageNaming::IsExeUrl(config.Extra_download_url)) {
+    // Not an installer: show the downloaded file in the file manager.
+    const std::string file = platform::joinPath(workDir_, services_.naming.PackageFileName(config.softwareVersion()));
+    platform::openFileManager("/select, " + file);
+    return;
+  }
+  if (FuntionImpl::WillShowNetFrameCheck(installFolder())) config.Gif_duration = 0;
   launchPending_ = true;
   events.AddUserLog(flow::category::kDownload, flow::step::kProgramLaunch, "", config.Gif_duration == 0);
   events.AddUserLog_funnel(flow::funnel::kCoreFuncEvent, flow::stage::kStarting, 0,
@@ -506,8 +551,8 @@ void InstallUIMainWnd::onStartClick() {
   events.AddUserLog_funnel(flow::funnel::kCoreFuncEvent, flow::stage::kStarting,
                            flow::stepindex::kProgramLaunch, flow::category::kDownload,
                            flow::coreaction::kProgramLaunch, flow::funnel::kNull, false, false);
-  // The launch animation comes with the window's looks; until then the product starts at once.
-  if (!ProductStart(config, services_.subPrograms, events).run(installFolder(), nullptr))
+  const auto animation = CAlientWnd::AnimationFor(*this, config, language_.languageIndex(), events, boxes_);
+  if (!ProductStart(config, services_.subPrograms, events).run(installFolder(), animation))
     boxes_.ShowMessageBox(kBoxStartFailed, true);
   Close(0);
 }
@@ -535,6 +580,8 @@ void InstallUIMainWnd::onTimer(int id) {
   } else if (id == kInstallCreepTimer) {
     if (shared_.setupFinished != 0 || v + 1 >= 100) KillTimer(id);
     else setProgress(v + 1);
+  } else if (id == kBannerTimer) {
+    if (banner_) banner_->Next();
   } else if ((id == kAutoInstallTimer || id == kAutoRetryTimer) && services_.settings.isAutoRun()) {
     KillTimer(id);
     pressButton(id == kAutoInstallTimer ? "install_btn" : "retry_btn");
@@ -575,9 +622,10 @@ std::intptr_t InstallUIMainWnd::HandleCustomMessage(unsigned msg, std::uintptr_t
     case installmsg::kNoSpace:
       showFailLayout();
       showResultPage();
+      reloadBanners();
       break;
     case kMsgDeletePackage: DeleteDownloadedPackage(); break;
-    case kMsgBannersReady: break;  // the carousel takes the downloaded pictures
+    case kMsgBannersReady: reloadBanners(); break;
     case installmsg::kDownloadProgress:
       if (progress() < static_cast<int>(wParam)) setProgress(static_cast<int>(wParam));
       break;

@@ -11,6 +11,8 @@
 
 #include "src/FlowVocabulary.h"
 
+#include "src/Common/CAnimaEx.h"
+#include "src/Common/IBannerOwner.h"
 #include "src/Common/IInstallWindow.h"
 #include "src/Common/InstallFields.h"
 #include "src/Common/InstallWorker.h"
@@ -23,7 +25,10 @@
 class CInstallPathCheck;
 class IMessageBoxes;
 
-class InstallUIMainWnd : public ui::WindowBase, public IInstallWindow, public IUserLogWindow {
+class InstallUIMainWnd : public ui::WindowBase,
+                         public IInstallWindow,
+                         public IUserLogWindow,
+                         public IBannerOwner {
 public:
   static constexpr int kAutoInstallTimer = 666;
   static constexpr int kAutoRetryTimer = 888;
@@ -72,6 +77,11 @@ public:
   // The close code and stage OnClose reports for what the window shows now.
   flow::CloseCode closeCode() const;
 
+  // IBannerOwner: the carousel of the progress page.
+  int BannerOwnerValue(int kind) override;
+  std::string BannerFontName() override { return language_.BannerFontName(); }
+  CAnimaEx* banner() const { return banner_.get(); }
+
   // IUserLogWindow: any thread.
   std::string productVersion() const override;
   std::string toolsLang() const override;
@@ -93,6 +103,8 @@ private:
   void startStartupThreads();
   void startCrossEndThread();
   void startBannerThread();
+  void StartBannerCarousel();
+  void reloadBanners();
   void onInstallClick();
   void onRetryClick();
   void onStartClick();
@@ -136,6 +148,7 @@ private:
   std::string workDir_;
   std::string logFilePath_;
   WindowLanguage language_;
+  std::unique_ptr<CAnimaEx> banner_;  // made when the first install starts
   std::string movedPath_;  // the worker's moved path field, taken over on the UI thread
   std::mutex movedLock_;
 };

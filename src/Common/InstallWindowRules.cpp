@@ -34,7 +34,7 @@ InstallWindowRules::StartTime InstallWindowRules::startTimeLabels(std::time_t ut
 #else
   gmtime_r(&shifted, &t);
 #endif
-  char text[32];
+  char text[64];  // room for any year the type can hold
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   const std::string whole = text;

@@ -1,6 +1,10 @@
 // Process entry: admission of one installer per downloader identifier, the UI toolkit, the
 // firewall authorization, the main window, the region check, the message loop and the ordered
 // shutdown.
+// The window's header comes before the logger's, which brings windows.h on Windows: its
+// PostMessage and SendMessage macros would otherwise rename the window's own.
+#include "src/Common/InstallUIMainWnd.h"
+
 #include <easylogging++.h>
 
 #include <chrono>
@@ -14,7 +18,6 @@
 #include "src/CConfigure/CConfigure.h"
 #include "src/CConfigure/CDeployment.h"
 #include "src/Common/CustomControls.h"
-#include "src/Common/InstallUIMainWnd.h"
 #include "src/Common/InstallerContext.h"
 #include "src/Common/Logging.h"
 #include "src/Common/StartupRules.h"
@@ -27,7 +30,6 @@
 #include "toolkit/SystemHost.h"
 #include "toolkit/Toolkit.h"
 
-// The logger brings windows.h on Windows, whose PostMessage macro would rename the window's own.
 #undef PostMessage
 #undef SendMessage
 

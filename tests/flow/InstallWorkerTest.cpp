@@ -424,16 +424,19 @@ TEST_F(InstallWorkerTest, WhatRunsAfterTheReplaceBoxIsCheckedAgain) {
     std::string boxPath;
     window->onReplaceBox = [&](const std::string& path) {
       boxPath = path;
-      if (!c.swapIn.empty()) ASSERT_TRUE(platform::writeFileAtomic(path, c.swapIn));
+      if (!c.swapIn.empty()) {
+        ASSERT_TRUE(platform::writeFileAtomic(path, c.swapIn));
+      }
     };
     platform::removeTree(installFolder);
     EXPECT_EQ(runWorker(), c.installs ? InstallWorker::kInstalled : InstallWorker::kFailed);
     EXPECT_NE(boxPath.find("OrvantaScreenRecorder_setup_1.0.0.0.exe"), std::string::npos);
     EXPECT_EQ(platform::fileExists(productPath()), c.installs);
     EXPECT_EQ(sentAny(fragment("Other", "FlowError", "DL014")), !c.installs);
-    if (!c.installs)
+    if (!c.installs) {
       EXPECT_EQ(window->messageIds(),
                 (std::vector<unsigned>{installmsg::kVerifyStarted, installmsg::kSignatureFailed}));
+    }
   }
 }
 

@@ -311,6 +311,23 @@ TEST_F(MainWindowFlowTest, AutoRunPressesInstallAndThenRetry) {
   ASSERT_TRUE(host_->runUntil([&] { return visible("layout_install_fail"); }));
 }
 
+// The progress page's carousel: made when the install starts, one slide per packaged picture,
+// a click on a dot slides to that picture.
+TEST_F(MainWindowFlowTest, TheProgressPageCarouselFollowsItsDots) {
+  serve("good");
+  open();
+  ASSERT_TRUE(click("install_btn"));
+  ASSERT_NE(window->banner(), nullptr);
+  EXPECT_EQ(window->banner()->SlideCount(), 3);
+  auto* dots = dynamic_cast<ui::Container*>(window->FindControl("hor_option"));
+  ASSERT_NE(dots, nullptr);
+  ASSERT_TRUE(window->paintManager().click(dots->itemAt(2)));
+  EXPECT_TRUE(window->banner()->Animating());
+  ASSERT_TRUE(host_->runUntil([&] { return !window->banner()->Animating(); }));
+  EXPECT_EQ(window->banner()->Current(), 2);
+  ASSERT_TRUE(host_->runUntil([&] { return page("main_tablayout") == 0; }));
+}
+
 // A package that ends without installing the product: the attempt counts as installed, and the
 // start button finds nothing to start, reports it and says so in its box before the window closes.
 TEST_F(MainWindowFlowTest, AProductMissingAfterTheInstallIsReportedWhenItShouldStart) {

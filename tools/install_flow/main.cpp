@@ -21,6 +21,7 @@
 #include "src/SingleUserLog.h"
 #include "src/WebLogDestination.h"
 #include "toolkit/Control.h"
+#include "toolkit/Option.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/headless/HeadlessHost.h"
 
@@ -93,6 +94,12 @@ int main(int argc, char** argv) {
     ShownWindow window(context.installServices(), boxes, InstallTimings{}, startup);
     if (!window.Create(nullptr, config.Software_name, {}, {0, 0, 650, 571})) return 1;
     window.FindControl("install_file_path_edit")->setText(installFolder);
+    auto* consent = dynamic_cast<ui::Option*>(window.FindControl("license_checkbox"));
+    if (consent && !consent->isSelected()) {
+      std::printf("driver: tick license_checkbox\n");
+      window.paintManager().click(consent);
+    }
+    std::printf("driver: consent given (license_checkbox ticked)\n");
     std::printf("driver: click install_btn\n");
     window.paintManager().click(window.FindControl("install_btn"));
     // The window closes itself once it has started the product; else the driver presses start.
