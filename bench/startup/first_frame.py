@@ -8,7 +8,8 @@ process of the prefix afterwards (wineserver -k). Prints one line:
 
     <seconds from launch to first frame> <VmHWM KiB> <window width> <window height>
 
-or "timeout" and exits with 1 when no frame is seen in time.
+or, exiting with 1, why there is none: "crashed" (Wine's debugger came up), "exited" (the process
+ended before it painted) or "timeout" (no frame in time).
 
     first_frame.py --title TITLE --exe NAME.exe [--poll-ms 5] [--timeout 60] [--verbose] \
         -- wine NAME.exe
@@ -26,6 +27,7 @@ import sys
 import time
 
 IS_VIEWABLE = 2
+CRASH_DIALOG = "Program Error"  # what Wine's debugger shows for an unhandled exception
 Z_PIXMAP = 2
 RGB_PLANES = 0x00FFFFFF  # leaves the unused byte of a 32-bit pixel zero
 
@@ -173,7 +175,8 @@ def peak_kib(pid):
 
 
 def watch(display, command, title, exe, prefix, poll, deadline, verbose):
-    """Polls until the first painted frame: (seconds from launch, VmHWM KiB, width, height)."""
+    """Polls until the first painted frame: (seconds from launch, VmHWM KiB, width, height), or
+    a word saying why there is none: "crashed", "exited" or "timeout"."""
     launched = time.monotonic()
     viewable_at = None
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -182,8 +185,12 @@ def watch(display, command, title, exe, prefix, poll, deadline, verbose):
         while time.monotonic() - launched < deadline:
             if pid is None:
                 pid = wine_process(exe, prefix)
+            elif not os.path.exists(f"/proc/{pid}"):
+                return "exited"
             if pid is not None:
                 peak = peak_kib(pid) or peak
+            if display.windows_named(CRASH_DIALOG):
+                return "crashed"
             # Every window of the title each time: a program may make one, hide it and show
             # another.
             for window in display.windows_named(title):
@@ -201,7 +208,7 @@ def watch(display, command, title, exe, prefix, poll, deadline, verbose):
                         peak = peak_kib(pid) or peak
                     return seen, peak, attrs.width, attrs.height
             time.sleep(poll)
-        return None
+        return "timeout"
     finally:
         subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -225,8 +232,8 @@ def main():
     display = Display()
     result = watch(display, args.command, args.title, args.exe, prefix, args.poll_ms / 1000,
                    args.timeout, args.verbose)
-    if result is None:
-        print("timeout")
+    if isinstance(result, str):
+        print(result)
         return 1
     seen, peak, width, height = result
     print(f"{seen:.3f} {peak if peak is not None else 0} {width} {height}")

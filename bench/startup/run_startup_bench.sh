@@ -82,7 +82,7 @@ print(s.getsockname()[1])')
     while read -r role; do printf '%s=http://127.0.0.1:%s\r\n' "$role" "$closed_port"; done
 } > "$RUN_DIR/bm_downloader.cfg"
 
-# One start of a program: prints "seconds KiB width height" or "timeout".
+# One start of a program: prints "seconds KiB width height", or "crashed", "exited" or "timeout".
 start_once() {
   local exe=$1 title=$2
   (cd "$RUN_DIR" && python3 "$WATCH" --title "$title" --exe "$exe" --poll-ms "$POLL_MS" \
@@ -108,7 +108,7 @@ for ((i = 1; i <= RUNS; i++)); do
   for prog in "${order[@]}"; do
     line=$(start_once "${EXE[$prog]}" "${TITLE[$prog]}")
     printf 'run %d %-9s %s\n' "$i" "$prog" "$line"
-    [[ $line == timeout || -z $line ]] || echo "$line" >> "$WORK/$prog.txt"
+    if [[ $line =~ ^[0-9] ]]; then echo "$line" >> "$WORK/$prog.txt"; fi
   done
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -129,7 +129,7 @@ for prog in "${programs[@]}"; do
     "${FRAME[$prog]:--}" "${MEM[$prog]:--}"
 done
 if [[ -z ${FRAME[installer]} || -z ${FRAME[floor]} ]]; then
-  echo "no ratio: a program never showed a painted frame of its window within the time limit"
+  echo "no ratio: a program never showed a painted frame of its window (see the runs above)"
   exit 1
 fi
 awk -v f1="${FRAME[installer]}" -v f2="${FRAME[floor]}" \
