@@ -75,7 +75,7 @@ wait_log() { # text, seconds
   return 1
 }
 
-tmpdir=$WINEPREFIX/drive_c/users/$USER/Temp
+tmpdir=$WINEPREFIX/drive_c/users/$(id -un)/Temp
 (cd "$demo" && wine installer.exe >/dev/null 2>&1) &
 pids+=($!)
 wid=$(window_id "Orvanta Screen Recorder")
