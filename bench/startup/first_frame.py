@@ -12,7 +12,7 @@ or, exiting with 1, why there is none: "crashed" (Wine's debugger came up), "exi
 ended before it painted) or "timeout" (no frame in time).
 
     first_frame.py --title TITLE --exe NAME.exe [--poll-ms 5] [--timeout 60] [--verbose] \
-        -- wine NAME.exe
+        [--shot FRAME.ppm] -- wine NAME.exe
 
 Needs DISPLAY (a private Xvfb, started with -br so that an unpainted window is black) and
 WINEPREFIX in the environment. Uses libX11 through ctypes, so that a poll is a few requests on
@@ -99,8 +99,10 @@ class Display:
             self.x.XFree(children)
         return windows
 
-    def windows_named(self, title):
-        return [w for w in self.top_windows() if self.name(w) == title]
+    def named_windows(self):
+        """The top-level windows that have a name, as (window, name) pairs."""
+        pairs = ((w, self.name(w)) for w in self.top_windows())
+        return [(w, name) for w, name in pairs if name]
 
     def name(self, window):
         text = ctypes.c_char_p()
@@ -117,30 +119,41 @@ class Display:
         return attrs
 
     def painted(self, window, attrs):
-        """True when the on-screen part of the window holds more than one colour."""
+        """The window's on-screen pixels (rows, width, height, bytes per pixel) when they hold
+        more than one colour, else None."""
         left, top = max(attrs.x, 0), max(attrs.y, 0)
         right = min(attrs.x + attrs.width, self.screen_w)
         bottom = min(attrs.y + attrs.height, self.screen_h)
         if right <= left or bottom <= top:
-            return False
+            return None
         image = self.x.XGetImage(self.dpy, window, left - attrs.x, top - attrs.y, right - left,
                                  bottom - top, RGB_PLANES, Z_PIXMAP)
         if not image:
-            return False
+            return None
         try:
             img = image.contents
             pixel = img.bits_per_pixel // 8
             row_bytes = img.width * pixel
             data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
-            first = data[:pixel]
-            uniform_row = first * img.width
-            for row in range(img.height):
-                start = row * img.bytes_per_line
-                if data[start:start + row_bytes] != uniform_row:
-                    return True
-            return False
+            uniform_row = data[:pixel] * img.width
+            rows = [data[r * img.bytes_per_line:r * img.bytes_per_line + row_bytes]
+                    for r in range(img.height)]
+            if all(row == uniform_row for row in rows):
+                return None
+            return rows, img.width, img.height, pixel
         finally:
             self.x.XDestroyImage(image)
+
+
+def ppm(rows, width, height, pixel):
+    """A binary PPM of 32-bit little-endian (B, G, R, unused) rows, the layout of a 24-bit
+    Xvfb screen."""
+    out = bytearray(f"P6 {width} {height} 255\n".encode())
+    for row in rows:
+        rgb = bytearray(width * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = row[2::pixel], row[1::pixel], row[0::pixel]
+        out += rgb
+    return bytes(out)
 
 
 def wine_process(exe, prefix):
@@ -174,7 +187,7 @@ def peak_kib(pid):
     return None
 
 
-def watch(display, command, title, exe, prefix, poll, deadline, verbose):
+def watch(display, command, title, exe, prefix, poll, deadline, verbose, shot):
     """Polls until the first painted frame: (seconds from launch, VmHWM KiB, width, height), or
     a word saying why there is none: "crashed", "exited" or "timeout"."""
     launched = time.monotonic()
@@ -189,23 +202,28 @@ def watch(display, command, title, exe, prefix, poll, deadline, verbose):
                 return "exited"
             if pid is not None:
                 peak = peak_kib(pid) or peak
-            if display.windows_named(CRASH_DIALOG):
+            windows = display.named_windows()
+            if any(name == CRASH_DIALOG for _, name in windows):
                 return "crashed"
             # Every window of the title each time: a program may make one, hide it and show
             # another.
-            for window in display.windows_named(title):
+            for window in (w for w, name in windows if name == title):
                 attrs = display.attributes(window)
                 if attrs is None or attrs.map_state != IS_VIEWABLE:
                     continue
                 if viewable_at is None:
                     viewable_at = time.monotonic() - launched
-                if display.painted(window, attrs):
+                frame = display.painted(window, attrs)
+                if frame is not None:
                     seen = time.monotonic() - launched
                     if verbose:
                         print(f"pid {pid}: window 0x{window:x} viewable at {viewable_at:.3f} s, "
                               f"painted at {seen:.3f} s", file=sys.stderr)
                     if pid is not None:
                         peak = peak_kib(pid) or peak
+                    if shot:
+                        with open(shot, "wb") as f:
+                            f.write(ppm(*frame))
                     return seen, peak, attrs.width, attrs.height
             time.sleep(poll)
         return "timeout"
@@ -224,6 +242,7 @@ def main():
     parser.add_argument("--poll-ms", type=float, default=5)
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--verbose", action="store_true", help="when the window was mapped")
+    parser.add_argument("--shot", help="PPM file for the frame that counted as the first")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
     prefix = os.environ.get("WINEPREFIX")
@@ -231,7 +250,7 @@ def main():
         raise SystemExit("WINEPREFIX must name the private prefix")
     display = Display()
     result = watch(display, args.command, args.title, args.exe, prefix, args.poll_ms / 1000,
-                   args.timeout, args.verbose)
+                   args.timeout, args.verbose, args.shot)
     if isinstance(result, str):
         print(result)
         return 1

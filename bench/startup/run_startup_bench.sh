@@ -83,9 +83,11 @@ print(s.getsockname()[1])')
 } > "$RUN_DIR/bm_downloader.cfg"
 
 # One start of a program: prints "seconds KiB width height", or "crashed", "exited" or "timeout".
+# The frame that counted is kept as build/bench-startup/<program>-first-frame.ppm (last run).
 start_once() {
-  local exe=$1 title=$2
+  local exe=$1 title=$2 prog=$3
   (cd "$RUN_DIR" && python3 "$WATCH" --title "$title" --exe "$exe" --poll-ms "$POLL_MS" \
+     --shot "$WORK/$prog-first-frame.ppm" \
      --timeout "$TIMEOUT" -- wine "$exe") ||
     true
 }
@@ -98,7 +100,10 @@ programs=(installer floor)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # Warm-up: one uncounted start of each, so both meet a started prefix and a warm file cache.
-for prog in "${programs[@]}"; do start_once "${EXE[$prog]}" "${TITLE[$prog]}" >/dev/null; done
+rm -f "$WORK"/*-first-frame.ppm
+for prog in "${programs[@]}"; do
+  start_once "${EXE[$prog]}" "${TITLE[$prog]}" "$prog" >/dev/null
+done
 
 for prog in "${programs[@]}"; do : > "$WORK/$prog.txt"; done
 for ((i = 1; i <= RUNS; i++)); do
@@ -106,7 +111,7 @@ for ((i = 1; i <= RUNS; i++)); do
   order=("${programs[@]}")
   ((i % 2)) || order=(floor installer)
   for prog in "${order[@]}"; do
-    line=$(start_once "${EXE[$prog]}" "${TITLE[$prog]}")
+    line=$(start_once "${EXE[$prog]}" "${TITLE[$prog]}" "$prog")
     printf 'run %d %-9s %s\n' "$i" "$prog" "$line"
     if [[ $line =~ ^[0-9] ]]; then echo "$line" >> "$WORK/$prog.txt"; fi
   done
@@ -128,6 +133,7 @@ for prog in "${programs[@]}"; do
   printf '%-24s %6s %18s %22s\n' "$prog (${EXE[$prog]})" "${SEEN[$prog]}/$RUNS" \
     "${FRAME[$prog]:--}" "${MEM[$prog]:--}"
 done
+echo "frames that counted (last run): $WORK/installer-first-frame.ppm, $WORK/floor-first-frame.ppm"
 if [[ -z ${FRAME[installer]} || -z ${FRAME[floor]} ]]; then
   echo "no ratio: a program never showed a painted frame of its window (see the runs above)"
   exit 1
