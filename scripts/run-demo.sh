@@ -11,10 +11,21 @@
 #     verifies its MD5 and signature, runs it silently into build/demo/Program Files; then the
 #     installed demo product is started; prints the log, the events the analytics stand-ins
 #     received, the package's install log and the demo product's own log.
-#   scripts/run-demo.sh [--no-setup]
+#   scripts/run-demo.sh [--no-setup] [--windows]
+# --windows runs the real installer.exe under Wine instead, on a private Xvfb display, with real
+# mouse input, and saves screenshots of its pages and boxes (scripts/windows-demo.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ "${1:-}" = --no-setup ] || scripts/setup.sh
+setup=1 windows=0
+for arg in "$@"; do
+  case $arg in
+    --no-setup) setup=0 ;;
+    --windows) windows=1 ;;
+    *) echo "usage: scripts/run-demo.sh [--no-setup] [--windows]" >&2; exit 2 ;;
+  esac
+done
+[ "$setup" = 0 ] || scripts/setup.sh
+[ "$windows" = 0 ] || exec scripts/windows-demo.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "${JOBS:-2}" --target installer installer_flow telemetry_standin \
   demo_package

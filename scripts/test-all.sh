@@ -85,11 +85,25 @@ run_fuzzers() {
   done
 }
 
+# The real installer.exe under Wine, clicked through as a person would (one check of the tally).
+run_windows_demo() {
+  wanted windows-demo || return 0
+  note "windows-demo (installer.exe under Wine, scripts/windows-demo.sh)"
+  if timeout 1200 scripts/windows-demo.sh >build/windows-demo.log 2>&1; then
+    grep -a "^screenshot: " build/windows-demo.log
+    record windows-demo "installer.exe under Wine" passed ""
+  else
+    tail -20 build/windows-demo.log
+    record windows-demo "installer.exe under Wine" failed "see build/windows-demo.log"
+  fi
+}
+
 run_preset linux     # first: the Windows tests use servers from this build
 run_preset windows
 run_preset linux-asan
 run_preset linux-tsan
 run_fuzzers
+run_windows_demo
 
 echo
 python3 scripts/lib/test_tally.py summary "$tally"

@@ -73,7 +73,7 @@ run_installer() { # exe settings lang
     printf '%s' "$2"
   } > "$folder/bm_downloader.cfg"
   (cd "$folder" && LANG=$3 LC_ALL=$3 wine installer.exe >/dev/null 2>&1) &
-  wid=$(xdotool search --sync --onlyvisible --name "Orvanta Screen Recorder" | head -1)
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "Orvanta Screen Recorder" | head -1)
   sleep 1.5
 }
 end_installer() { wineserver -k 2>/dev/null || true; sleep 0.5; rm -rf "$tmpdir"/OrvantaScreenRecorder_setup; }
@@ -89,7 +89,7 @@ click_at() { # window control
   echo "clicked $2"
 }
 click() { click_at "$wid" "$1"; }
-box() { xdotool search --sync --onlyvisible --name "MSGUIDemo" | head -1; }
+box() { timeout 60 xdotool search --sync --onlyvisible --name "MSGUIDemo" | head -1; }
 # Under Wine on a display without a window manager the first press on a new box only brings it
 # forward; a person presses again, and so does this.
 answer() { # box button
@@ -168,7 +168,7 @@ click install_btn
 b=$(box) && sleep 0.7 && shot box7-signature-en root
 answer "$b" btn_yes && sleep 0.5 && shot failure-en
 end_installer
-curl -s -X POST "$standin/_mode?country=US" >/dev/null
+curl -sf -d "" "$standin/_mode?country=US" >/dev/null
 folder=$demo/run-refused
 mkdir -p "$folder"
 cp "$win/bin/installer_refusing.exe" "$folder/installer.exe"

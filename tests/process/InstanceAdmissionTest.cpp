@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -50,11 +52,12 @@ public:
     ownTemp_ = false;
     tempPath_ = folder;
   }
-  // Runs it to the end and returns its logs.
+  // Runs it to the end and returns its logs. Nobody sits at a Windows build's window: the test
+  // closes what it shows, a box first, as a person would.
   std::string run() {
     platform::ChildProcess p;
     start(p);
-    auto code = p.wait(90s);
+    auto code = waitClosingWindows(p);
     EXPECT_EQ(code, 0);
     return log();
   }
@@ -77,6 +80,20 @@ public:
   }
 
 private:
+#ifdef _WIN32
+  static std::optional<int> waitClosingWindows(platform::ChildProcess& p) {
+    for (int i = 0; i < 180; ++i) {
+      if (auto code = p.wait(500ms)) return code;
+      HWND box = FindWindowW(L"MESSAGEBOX_UI_Frame", nullptr);
+      HWND main = FindWindowW(L"BM_UI_Frame_512", nullptr);
+      if (box) PostMessageW(box, WM_CLOSE, 0, 0);
+      else if (main && i >= 2) PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    return p.wait(1s);
+  }
+#else
+  static std::optional<int> waitClosingWindows(platform::ChildProcess& p) { return p.wait(90s); }
+#endif
   void start(platform::ChildProcess& p) {
     if (!ownTemp_) {
       EXPECT_TRUE(p.start(exe_, {}));
