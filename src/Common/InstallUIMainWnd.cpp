@@ -626,9 +626,12 @@ std::intptr_t InstallUIMainWnd::HandleCustomMessage(unsigned msg, std::uintptr_t
       break;
     case kMsgDeletePackage: DeleteDownloadedPackage(); break;
     case kMsgBannersReady: reloadBanners(); break;
-    case installmsg::kDownloadProgress:
-      if (progress() < static_cast<int>(wParam)) setProgress(static_cast<int>(wParam));
+    case installmsg::kDownloadProgress: {
+      // A percentage: anything above 100 is 100, and the bar never goes back.
+      const int value = static_cast<int>(std::min<std::uintptr_t>(wParam, 100));
+      if (progress() < value) setProgress(value);
       break;
+    }
     case installmsg::kStartProduct: onStartClick(); break;
     case kMsgPathMoved: {
       std::lock_guard lock(movedLock_);

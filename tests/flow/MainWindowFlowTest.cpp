@@ -18,6 +18,7 @@
 #include "src/Common/CRegionCheck.h"
 #include "src/Common/CSystemVolumeSpace.h"
 #include "src/Common/IMessageBoxes.h"
+#include "src/Common/InstallMessages.h"
 #include "src/Common/InstallUIMainWnd.h"
 #include "src/Common/SubProgramList.h"
 #include "src/FuntionImpl/LocalSettings.h"
@@ -309,6 +310,20 @@ TEST_F(MainWindowFlowTest, AutoRunPressesInstallAndThenRetry) {
   host_->advance(1000);
   EXPECT_EQ(clicks(" User click try again button to retry"), 1);
   ASSERT_TRUE(host_->runUntil([&] { return visible("layout_install_fail"); }));
+}
+
+// The worker's progress is a percentage: a lower value than shown changes nothing, a value out
+// of range shows 100 and never wraps round to a negative one.
+TEST_F(MainWindowFlowTest, ProgressMessagesNeverGoBackOrPastTheEnd) {
+  open();
+  const std::pair<std::uintptr_t, int> steps[] = {
+      {40, 40}, {12, 40}, {250, 100}, {static_cast<std::uintptr_t>(-1), 100}, {0, 100}};
+  for (const auto& [sent, shown] : steps) {
+    ASSERT_TRUE(window->PostMessage(installmsg::kDownloadProgress, sent));
+    host_->pump();
+    EXPECT_EQ(window->progress(), shown) << sent;
+  }
+  EXPECT_EQ(window->FindControl("install_label")->text().find("250"), std::string::npos);
 }
 
 // The progress page's carousel: made when the install starts, one slide per packaged picture,
