@@ -2,8 +2,10 @@
 # The installer's main job on this machine, against local stand-ins of the outside services:
 #  1. starts the telemetry stand-in on loopback and points every service role of the installer's
 #     deployment at it through the [Hosts] section of bm_downloader.cfg;
-#  2. runs the headless installer from a fresh demo folder and shows its log (the configuration
-#     it loaded from its embedded package, admission, ordered shutdown);
+#  2. runs the headless installer from a fresh demo folder and shows its logs: its window opens
+#     headless (start events, start-up queries to the stand-ins); nobody presses a button, so
+#     after two quiet seconds it closes as a person walking away would, and the process ends in
+#     its ordered shutdown;
 #  3. opens the installer's window headless under a demo driver (tools/install_flow) that
 #     presses its buttons as a person would, against the stand-ins: the install button starts
 #     the worker, which asks the update-service stand-in for the demo product, downloads the demo
@@ -57,9 +59,10 @@ cp "$bin/installer" "$demo/"
 } > "$demo/bm_downloader.cfg"
 
 echo "--- running $demo/installer (services: $standin)"
-"$demo/installer" >/dev/null
-echo "--- $demo/installer.log"
-cat "$demo/installer.log"
+TMPDIR="$demo/tmp" "$demo/installer" >/dev/null
+echo "--- $demo/installer.log, then the log in its work folder"
+cat "$demo/installer.log" "$demo"/tmp/OrvantaScreenRecorder_setup/*_20*.log
+rm -f "$demo"/tmp/OrvantaScreenRecorder_setup/*_20*.log
 
 echo "--- the installer window, its buttons pressed by a demo driver: $demo/installer_flow"
 cp "$bin/installer_flow" "$demo/"
