@@ -59,6 +59,8 @@ viewer() { wine "$win/bin/layout_viewer.exe" --out "$(winepath -w "$demo/viewer.
   viewer --layout InstallMainWnd.xml --tab main_tablayout=0 --tab page_layout=1 --height 360 \
     --show layout_install_fail --hide layout_install_ok --rect retry_btn
   viewer --layout MessageBox.xml --rect btn_yes --rect btn_no
+  # A box without its second button (kind 14) has its first one where the second would be.
+  viewer --layout MessageBox.xml --hide btn_no --rect btn_yes | sed 's/^rect btn_yes /rect btn_yes_alone /'
 } > "$rects"
 
 # One installer run: the program, its settings text, the system language.
@@ -179,7 +181,7 @@ cp "$win/bin/installer_refusing.exe" "$folder/installer.exe"
 } > "$folder/bm_downloader.cfg"
 (cd "$folder" && wine installer.exe >/dev/null 2>&1) &
 b=$(box) && sleep 0.7 && shot box14-refused-en root
-answer "$b" btn_yes
+answer "$b" btn_yes_alone
 wait_log " Wait exit 3" 30
 end_installer
 

@@ -124,6 +124,12 @@ InstallUIMainWnd::~InstallUIMainWnd() {
   threads_.joinAll();
 }
 
+void InstallUIMainWnd::letThreadsGo() {
+  shuttingDown_ = true;
+  threads_.detachAll();
+  if (worker_.joinable()) worker_.detach();
+}
+
 void InstallUIMainWnd::InitWindow() {
   showTimeStart_ = static_cast<std::int64_t>(platform::tickCountMs());
   bannerCount_ = CountBannerImages();
@@ -181,7 +187,7 @@ void InstallUIMainWnd::FindControls() {
   if (auto* extra = FindControl("extra_text")) extra->setText("");
 }
 
-// Steps 13 to 15 of the start: the crash-rate start, the machine facts once per machine and
+// The events of the start: the crash-rate start, the machine facts once per machine and
 // the launch, the last two only where the installer may run.
 void InstallUIMainWnd::sendStartEvents(bool allowed) {
   CSingleUserLog& events = services_.events;

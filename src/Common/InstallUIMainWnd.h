@@ -42,6 +42,9 @@ public:
                    StartupServices startup = {});
   // Waits for a running worker and the start-up threads: they use this window until they end.
   ~InstallUIMainWnd() override;
+  // The process ends now, under whatever threads the window started: they are not waited for
+  // and no longer reach the window.
+  void letThreadsGo();
 
   // "BM_UI_Frame_<id>" of the entry, or "BM_UI_Frame" while it has none.
   void setClassName(std::string name) { className_ = std::move(name); }

@@ -19,3 +19,10 @@ void StartupThreads::joinAll() {
   for (auto& thread : running)
     if (thread.joinable()) thread.join();
 }
+
+void StartupThreads::detachAll() {
+  std::lock_guard guard(lock_);
+  for (auto& thread : threads_)
+    if (thread.joinable()) thread.detach();
+  threads_.clear();
+}

@@ -18,6 +18,8 @@ public:
   // A thread that cannot be started is not reported; the window goes on without it.
   void start(std::function<void()> body);
   void joinAll();
+  // The process is about to end under them: nobody will join them.
+  void detachAll();
 
 private:
   std::mutex lock_;

@@ -26,18 +26,18 @@ std::size_t skipDigits(const std::string& s, std::size_t i) {
 }
 
 template <class T>
-std::string print(const std::string& spec, T value) {
-  const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+std::string print(const std::string& conversion, T value) {
+  const int n = std::snprintf(nullptr, 0, conversion.c_str(), value);
   if (n < 0) return {};
   std::vector<char> out(static_cast<std::size_t>(n) + 1);
-  std::snprintf(out.data(), out.size(), spec.c_str(), value);
+  std::snprintf(out.data(), out.size(), conversion.c_str(), value);
   return std::string(out.data(), static_cast<std::size_t>(n));
 }
 
 }  // namespace
 
 TextFormat::Parts TextFormat::split(const std::string& format, const char* conversions, std::string& before,
-                       std::string& spec, std::string& after) {
+                       std::string& conversion, std::string& after) {
   std::size_t start = std::string::npos, end = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') continue;
@@ -62,15 +62,15 @@ TextFormat::Parts TextFormat::split(const std::string& format, const char* conve
     return Parts::Plain;
   }
   before = unescape(format.substr(0, start));
-  spec = format.substr(start, end - start);
+  conversion = format.substr(start, end - start);
   after = unescape(format.substr(end));
   return Parts::OneConversion;
 }
 
 std::string TextFormat::withDouble(const std::string& format, double value) {
-  std::string before, spec, after;
-  switch (split(format, "fFeEgG", before, spec, after)) {
-    case Parts::OneConversion: return before + print(spec, value) + after;
+  std::string before, conversion, after;
+  switch (split(format, "fFeEgG", before, conversion, after)) {
+    case Parts::OneConversion: return before + print(conversion, value) + after;
     case Parts::Plain: return before;
     case Parts::Unusable: break;
   }
@@ -78,9 +78,9 @@ std::string TextFormat::withDouble(const std::string& format, double value) {
 }
 
 std::string TextFormat::withText(const std::string& format, const std::string& value) {
-  std::string before, spec, after;
-  switch (split(format, "s", before, spec, after)) {
-    case Parts::OneConversion: return before + print(spec, value.c_str()) + after;
+  std::string before, conversion, after;
+  switch (split(format, "s", before, conversion, after)) {
+    case Parts::OneConversion: return before + print(conversion, value.c_str()) + after;
     case Parts::Plain: return before;
     case Parts::Unusable: break;
   }

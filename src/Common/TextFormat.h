@@ -17,5 +17,5 @@ private:
   // The text before the conversion, the conversion itself, the text after it ("%%" already
   // made "%"); Plain (all of it in `before`) when there is no conversion.
   static Parts split(const std::string& format, const char* conversions, std::string& before,
-                    std::string& spec, std::string& after);
+                    std::string& conversion, std::string& after);
 };

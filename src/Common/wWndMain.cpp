@@ -49,7 +49,7 @@ std::string startupLogPath() {
   return platform::joinPath(platform::ownModuleFolder(), (stem.empty() ? "installer" : stem) + ".log");
 }
 
-// Steps 2 to 4 of the start: the identifier from the package, and a running installer of the
+// The identifier from the package, and a running installer of the
 // same identifier brought to the front. True when this process must end now.
 bool handOverToRunningInstaller(platform::ModuleHandle module, bool autoRun) {
   PackageHandle package = openEmbeddedPackage(module, false);
@@ -58,9 +58,18 @@ bool handOverToRunningInstaller(platform::ModuleHandle module, bool autoRun) {
   return !frameClassName.empty() && !autoRun && platform::switchToWindowOfClass(frameClassName);
 }
 
-// Steps 12.1 to 12.7 of the end. The process then ends at once: threads the window started
+// Once the event log and the window's threads run, the process ends without static destructors,
+// which would free what those threads still read.
+[[noreturn]] void endNow(InstallUIMainWnd* window) {
+  if (window) window->letThreadsGo();
+  el::Loggers::flushAll();
+  std::fflush(stdout);
+  platform::endProcessNow(0);
+}
+
+// The ordered end. The process then ends at once: threads the window started
 // are never joined and must not meet static destructors.
-[[noreturn]] void shutdown(platform::InstanceLock& instanceMutex) {
+[[noreturn]] void shutdown(platform::InstanceLock& instanceMutex, InstallUIMainWnd* window) {
   LOG(INFO) << " Wait exit 1";
   ui::Toolkit::terminate();  // frees the toolkit and closes its copy of the package
   instanceMutex.release();
@@ -69,9 +78,7 @@ bool handOverToRunningInstaller(platform::ModuleHandle module, bool autoRun) {
   if (auto* eventLog = CSingleUserLog::existingInstance()) eventLog->WaitThreadForExit();
   LOG(INFO) << " Wait exit 3";
   platform::comUninitialize();
-  el::Loggers::flushAll();
-  std::fflush(stdout);
-  platform::endProcessNow(0);
+  endNow(window);
 }
 
 void setUpToolkit(platform::ModuleHandle module) {
@@ -118,21 +125,21 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
   platform::InstanceLock instanceMutex;
   if (!window->Create(nullptr, configure.Software_name, {kMainWindowStyle, 0}, {0, 0, 600, 400})) {
     LOG(WARNING) << " Main window could not be created";
-    shutdown(instanceMutex);
+    shutdown(instanceMutex, window);
   }
 
   const auto admission = instanceMutex.create(instanceMutexName(configure.Downloader_id));
   if (!autoRun && admission == platform::InstanceLock::Result::AlreadyHeld) {
     LOG(INFO) << " Already exist instance, id is: " << configure.Downloader_id;
     instanceMutex.release();
-    return 0;
+    endNow(window);
   }
   // A lock that cannot be opened cannot tell whether another instance runs; two instances
   // would download into the same files, so this one stays out, as with a held lock.
   if (!autoRun && admission == platform::InstanceLock::Result::Failed) {
     LOG(WARNING) << " Instance lock unavailable, id is: " << configure.Downloader_id << ": "
                  << instanceMutex.error();
-    return 0;
+    endNow(window);
   }
 
   if (context->region().IsNotSupport(false)) {
@@ -144,5 +151,5 @@ int installerMain(platform::ModuleHandle module, const std::string& commandLine)
     window->ShowWindow(true, true);
     ui::Toolkit::host().runMessageLoop();
   }
-  shutdown(instanceMutex);
+  shutdown(instanceMutex, window);
 }
