@@ -148,7 +148,6 @@ void InstallUIMainWnd::InitWindow() {
   if (startup_.useLogFile) startup_.useLogFile(logFilePath_);
   services_.subPrograms.clear();
   const bool allowed = startup_.region && !startup_.region->IsNotSupport(false);
-  if (allowed) startStartupThreads();
   LOG(INFO) << " Downloader version: " << UserLogFacts::ofThisProcess().toolsVersion
             << ", 64Bit: " << (platform::nativeArchIs64Bit() ? "True" : "False")
             << ", proc_id=" << platform::currentProcessId();
@@ -168,6 +167,9 @@ void InstallUIMainWnd::InitWindow() {
     services_.events.AddUserLog(flow::category::kOther, "ClickToShowTime",
                                 std::to_string(shown).c_str(), false);
   }
+  // Last, once the record's values for the log, the event log and the language have been read:
+  // the start-up query may rewrite them.
+  if (allowed) startStartupThreads();
   if (services_.settings.isAutoRun()) SetTimer(kAutoInstallTimer, 2000);
 }
 
